@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -27,31 +28,44 @@ void PutChunk(std::string& png, const char* type, const std::string& data) {
     for (int i = 0; i < 4; ++i)
         png += static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
 }
-} // namespace
 
-std::string RedRectangleWmf(int right, int bottom, int unitsPerInch) {
-    std::string records;
-    const auto record = [&](int function, std::vector<int> words) {
-        Put32(records, std::uint32_t(3 + words.size()));
-        Put16(records, function);
+// The records of a metafile as they are written: each its size in 16-bit words, its
+// function and its parameters.
+struct TWmfRecords {
+    std::string Bytes;
+    std::uint32_t LargestWords = 0;
+
+    void Add(int function, const std::vector<int>& words) {
+        const auto size = std::uint32_t(3 + words.size());
+        LargestWords = std::max(LargestWords, size);
+        Put32(Bytes, size);
+        Put16(Bytes, function);
         for (int word : words)
-            Put16(records, word);
-    };
-    record(0x020B, {0, 0});            // window origin y, x
-    record(0x020C, {40, 80});          // window extent y, x
-    record(0x02FC, {0, 0x00FF, 0, 0}); // solid brush, colour 0x000000FF (red)
-    record(0x012D, {0});               // select it
-    record(0x02FA, {5, 0, 0, 0, 0});   // pen of style "null"
-    record(0x012D, {1});               // select it
-    record(0x041B, {40, 80, 0, 0});    // rectangle bottom, right, top, left
-    record(0x0000, {});                // end of file
+            Put16(Bytes, word);
+    }
+};
+
+// Two characters a word, the last padded with a NUL.
+std::vector<int> TextWords(const std::string& text) {
+    std::vector<int> words;
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        words.push_back(static_cast<unsigned char>(text[i]) |
+                        (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) << 8 : 0));
+    return words;
+}
+
+// The records behind a placeable header whose bounding box is (0, 0, right, bottom), and
+// the metafile header, which counts objects objects.
+std::string PlaceableWmf(TWmfRecords records, int objects, int right, int bottom,
+                         int unitsPerInch) {
+    records.Add(0x0000, {}); // end of file
     std::string header;
     Put16(header, 1);
     Put16(header, 9);
     Put16(header, 0x0300);
-    Put32(header, std::uint32_t((18 + records.size()) / 2));
-    Put16(header, 2);
-    Put32(header, 8);
+    Put32(header, std::uint32_t((18 + records.Bytes.size()) / 2));
+    Put16(header, objects);
+    Put32(header, records.LargestWords);
     Put16(header, 0);
     std::string placeable;
     Put32(placeable, 0x9AC6CDD7);
@@ -63,7 +77,61 @@ std::string RedRectangleWmf(int right, int bottom, int unitsPerInch) {
         checksum ^= std::uint16_t(static_cast<unsigned char>(placeable[i]) |
                                   static_cast<unsigned char>(placeable[i + 1]) << 8);
     Put16(placeable, checksum);
-    return placeable + header + records;
+    return placeable + header + records.Bytes;
+}
+} // namespace
+
+std::string RedRectangleWmf(int right, int bottom, int unitsPerInch) {
+    return RectanglesWmf(1, 0, right, bottom, unitsPerInch);
+}
+
+std::string RectanglesWmf(int rectangles, int penWidth, int right, int bottom, int unitsPerInch) {
+    TWmfRecords records;
+    records.Add(0x020B, {0, 0});            // window origin y, x
+    records.Add(0x020C, {40, 80});          // window extent y, x
+    records.Add(0x02FC, {0, 0x00FF, 0, 0}); // solid brush, colour 0x000000FF (red)
+    records.Add(0x012D, {0});               // select it
+    if (penWidth == 0)
+        records.Add(0x02FA, {5, 0, 0, 0, 0}); // pen of style "null"
+    else
+        records.Add(0x02FA, {0, penWidth, 0, 0, 0}); // solid black pen
+    records.Add(0x012D, {1});                        // select it
+    for (int i = 0; i < rectangles; ++i)
+        records.Add(0x041B, {40, 80, 0, 0}); // rectangle bottom, right, top, left
+    return PlaceableWmf(records, 2, right, bottom, unitsPerInch);
+}
+
+std::string DrawingWmf() {
+    TWmfRecords records;
+    records.Add(0x020B, {0, 0});                 // window origin y, x
+    records.Add(0x020C, {200, 400});             // window extent y, x
+    records.Add(0x02FC, {0, 0xFFFF, 0x00FF, 0}); // 0: solid white brush
+    records.Add(0x012D, {0});
+    records.Add(0x02FA, {0, 3, 0, 0, 0}); // 1: solid black pen, 3 units
+    records.Add(0x012D, {1});
+    records.Add(0x041B, {200, 400, 0, 0});  // the white sheet, outlined
+    records.Add(0x02FC, {0, 0x00FF, 0, 0}); // 2: solid red brush
+    records.Add(0x012D, {2});
+    records.Add(0x0418, {120, 120, 20, 20}); // ellipse bottom, right, top, left
+    records.Add(0x02FC, {0, 0, 0x00FF, 0});  // 3: solid blue brush
+    records.Add(0x012D, {3});
+    records.Add(0x0324, {3, 150, 180, 250, 180, 200, 80});       // triangle: count, x, y ...
+    records.Add(0x0214, {20, 260});                              // move to y, x
+    records.Add(0x0213, {20, 380});                              // line to y, x
+    records.Add(0x0325, {3, 260, 40, 320, 80, 380, 40});         // polyline
+    records.Add(0x0817, {60, 380, 60, 260, 100, 380, 0, 260});   // arc: end, start, box
+    records.Add(0x081A, {150, 20, 150, 120, 190, 120, 130, 20}); // pie: end, start, box
+    std::vector<int> font{-20, 0, 0, 0, 400, 0, 0, 0, 0};        // 20 units high, normal weight
+    const std::vector<int> face = TextWords("Arial");
+    font.insert(font.end(), face.begin(), face.end());
+    records.Add(0x02FB, font); // 4: the font
+    records.Add(0x012D, {4});
+    std::vector<int> text{6};
+    const std::vector<int> letters = TextWords("Tarsel");
+    text.insert(text.end(), letters.begin(), letters.end());
+    text.insert(text.end(), {150, 260}); // y, x
+    records.Add(0x0521, text);
+    return PlaceableWmf(records, 5, 400, 200, 96);
 }
 
 std::string GifClaiming(int screenWidth, int screenHeight,
