@@ -20,7 +20,7 @@ public:
     // Sends the request at once.
     TBackgroundHttpGet(std::string url, THttpClientSettings settings);
     // Abandons a request that still runs and waits for its thread, which the cancel wakes
-    // at once.
+    // at once: a name lookup still under way is left behind to end by itself (THttpCancel).
     ~TBackgroundHttpGet();
     TBackgroundHttpGet(const TBackgroundHttpGet&) = delete;
     TBackgroundHttpGet& operator=(const TBackgroundHttpGet&) = delete;

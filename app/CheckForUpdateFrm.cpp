@@ -90,10 +90,12 @@ void TCheckForUpdateForm::Execute(const std::string& Title, const std::string& U
     form->SetWindowName(Title);
     // From here on the window frees itself when it closes (FormClose).
     if (Silent) {
-        // Shown, so the check starts from its show event, but never on the screen.
-        form->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        // Never shown: showing a window, even one that never comes on the screen, asks for
+        // the focus and so closes a menu the user has open. The check starts from the event
+        // loop as it does at a first show.
         form->SetBounds(0, 0, 0, 0);
-        form.release()->Show();
+        TCheckForUpdateForm* unseen = form.release();
+        unseen->FormShow(unseen);
     } else {
         form->ShowModal();
         form.release();

@@ -3,8 +3,12 @@
 // the running one exists, and the answer is offered to the user. Interactively (the
 // menu command) a small waiting panel shows in the middle of the screen and every
 // answer is shown; silently (ten minutes after start) nothing shows unless a newer
-// version exists. The request runs on the GUI thread, so the program waits for it; the
-// time-outs of THttpClientSettings bound that wait.
+// version exists, and the check's window never comes on the screen, so it takes no focus
+// and leaves a menu the user has open alone. The request runs on a thread of its own
+// (TBackgroundHttpGet) while the event loop goes on: the program keeps painting, the
+// waiting panel of an interactive check holds off other commands as a modal window does,
+// and the end of the program does not wait for the request. The time-outs of
+// THttpClientSettings bound the request, the name lookup included.
 
 #include "app/HttpClient.h"
 #include "foundation/BaseFrm.h"
@@ -19,8 +23,8 @@ public:
     explicit TCheckForUpdateForm(TComponent* owner, THttpClientSettings httpSettings = {});
 
     // Runs one check in a window of its own, which frees itself when it closes. Silent:
-    // returns at once and the check runs from the event loop. Interactive: returns when
-    // the check is over and its window has closed.
+    // returns at once and the check runs from the event loop, its window never shown.
+    // Interactive: returns when the check is over and its window has closed.
     static void Execute(const std::string& Title, const std::string& Url, int ProductId, int Major,
                         int Minor, int Release, int Build, bool Silent,
                         const THttpClientSettings& httpSettings = {});

@@ -245,6 +245,12 @@ std::string THttpClient::Get(const std::string& url, const THttpCancel* cancel) 
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FSettings.MaxBodyBytes));
     // No signals: the program has other timers, and a time-out must not need SIGALRM.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // The name is looked up on a thread of libcurl's own, inside the C library, where no
+    // time-out reaches: with name servers that never answer it stays there for as long as
+    // the C library waits (tens of seconds). A request that times out or is abandoned
+    // meanwhile leaves that thread behind to end by itself, instead of waiting for it;
+    // the thread owns all it uses, so it may even outlive the program's shut-down.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &parts);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &ReadHeaderLine);

@@ -12,7 +12,8 @@
 
 // What the request sends, how long it may take and how much it may receive. The defaults
 // keep a dead, slow or hostile server from holding the update check's panel up for long or
-// filling the program's memory: TotalTimeout bounds the whole request, connecting included.
+// filling the program's memory: ConnectTimeout bounds looking the server's name up and
+// connecting to it together, TotalTimeout the whole request.
 struct THttpClientSettings {
     static constexpr std::size_t DefaultMaxBodyBytes = 64 * 1024;
 
@@ -38,7 +39,8 @@ public:
 };
 
 // Abandons a request from another thread: the request's own thread, however long the
-// server takes, wakes at once and its Get throws EHttpAbandoned. A request that starts
+// server or the name servers take, wakes at once and its Get throws EHttpAbandoned; a name
+// lookup under way is left to end by itself on a thread of libcurl's. A request that starts
 // after the cancel is abandoned before it connects.
 class THttpCancel {
 public:

@@ -1,15 +1,20 @@
-// An interactive update check on the X display with the real message box: the answer
-// "0" is told in a box that a real key press closes.
+// The update check on the X display: an interactive check tells the answer "0" in a real
+// box that a real key press closes; a silent check leaves the menu the user has open, and
+// what the user chooses there, alone.
 
 #include "app/CheckForUpdateFrm.h"
+#include "app/PopupMenu.h"
 #include "app/UpdateService.h"
+#include "platform/widgets/VclAction.h"
 #include "support/LocalHttpServer.h"
+#include "support/Waiting.h"
 #include "support/XdoTool.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +136,36 @@ TEST(CheckForUpdateOnScreen, AReplyWithMarkupIsShownAsPlainCharacters) {
         << "the local picture was drawn";
     EXPECT_GT(CountPixels(screen, [](QColor c) { return qGray(c.rgb()) < 100; }), 200)
         << "no characters on screen";
+}
+
+// The automatic check starts while the user has the menu open: the menu stays open and
+// keeps the keyboard, and the command chosen next runs.
+TEST(CheckForUpdateOnScreen, ASilentCheckLeavesAnOpenMenuAlone) {
+    TLocalHttpServer server;
+    server.Reply(200, "OK", "0");
+    TComponentPtr<TComponent> owner = NewComponent<TComponent>(nullptr);
+    auto* menu = new TPopupMenu(owner.get());
+    auto* quit = new TAction(owner.get());
+    quit->SetCaption("退出");
+    bool chosen = false;
+    quit->OnExecute = [&chosen](TComponent*) { chosen = true; };
+    TPopupMenu::AddItem(menu->Menu(), quit);
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    menu->Popup(screen.center());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QWidget* const focused = QApplication::focusWidget();
+
+    TCheckForUpdateForm::Execute("Tarsel桌面标尺", server.BaseUrl() + "/check.asp", TarselProductId,
+                                 1, 0, 0, 1, true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !server.Requests().empty(); }))
+        << "the check did not ask";
+    EXPECT_TRUE(menu->Menu()->isVisible()) << "the menu closed";
+    EXPECT_EQ(QApplication::activePopupWidget(), menu->Menu());
+    EXPECT_EQ(QApplication::focusWidget(), focused) << "the check took the focus";
+
+    xdo::Key("Down");
+    xdo::Key("Return");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return chosen; })) << "the chosen command was lost";
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "support/XdoTool.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -318,6 +320,54 @@ TEST_P(TarselRulerWindows, TheWaitingUpdateWindowIsAboveTheInstrument) {
     xdo::Key("Return");
     ExpectClosed(failed);
     Quit(onBody);
+}
+
+// Name servers that take the query and never answer (a broken network): the name lookup
+// counts towards the check's time to connect, and the end of the program waits for no
+// lookup.
+TEST_P(TarselRulerWindows, AStalledNameLookupHoldsUpNeitherTheCheckNorTheEnd) {
+    // What the check may take to fail: its 5 s to connect (the lookup included) after the
+    // half second the waiting panel is read, and time for the box to be found on a busy
+    // machine. The lookup stalls for 20 s.
+    constexpr qint64 kFailureBoundMs = 8000;
+    constexpr int kQuitBoundMs = 1000;
+    const QString stalls = sandbox.BinDir() + "/stalled-lookups";
+    auto stalledLookups = [&] {
+        QFile file(stalls);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    const QRect protractor = CentreCovering();
+    Start(OneInstrumentSettings("TProtractorRuler360", protractor),
+          "[TAppStr]\r\nUpdateUrl=http://update.tarsel.test/check.asp\r\n",
+          {"LD_PRELOAD=" TARSEL_STALL_NAME_LOOKUP_LIBRARY, "STALLED_LOOKUPS_FILE=" + stalls});
+    const QPoint onBody = protractor.topLeft() + QPoint(protractor.width() / 2, 30);
+    // The session's change, which the end of the program must save: 半透明 > 50 %.
+    xdo::Click(onBody, 3);
+    for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down",
+                            "Down", "Down", "Down", "Return"})
+        xdo::Key(key);
+
+    QElapsedTimer clock;
+    clock.start();
+    OpenHelpMenuEntry(onBody, 3);
+    const unsigned long failed = WaitForTitle(sandbox.Pid(), "^提示$", std::chrono::seconds(60));
+    const qint64 failedAfterMs = clock.elapsed();
+    ASSERT_NE(failed, 0u) << "no box told the failure";
+    EXPECT_EQ(stalledLookups(), 1) << "the check did not look the name up";
+    EXPECT_LT(failedAfterMs, kFailureBoundMs);
+    xdo::Key("Return");
+    ExpectClosed(failed);
+
+    // A session ends the program while a second check waits for its name: the settings
+    // are saved, at once.
+    OpenHelpMenuEntry(onBody, 3);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return stalledLookups() == 2; }))
+        << "the second check did not look the name up";
+    sandbox.Terminate();
+    EXPECT_TRUE(sandbox.WaitForExit(kQuitBoundMs)) << "still running a second after SIGTERM";
+    ASSERT_TRUE(sandbox.WaitForExit()) << sandbox.Output().toStdString();
+    EXPECT_TRUE(sandbox.ReadSettings().contains("Transparent=\"128\""))
+        << sandbox.ReadSettings().toStdString();
 }
 
 TEST_P(TarselRulerWindows, FirstInstrumentWritesInTheLanguageFilesFontAndColour) {
