@@ -2,7 +2,8 @@
 // set it for 125 % and 150 %), each on an X server of the test's own: the straight
 // ruler is drawn on the screen's own pixels, one centimetre being dpi x 39.37 / 100 of
 // them, every tick one pixel wide on the pixel the scale puts it on, and a fresh ruler
-// is placed and saved in the same pixels as on a 96 dpi desktop.
+// is placed and saved in the same pixels as on a 96 dpi desktop. The About box grows
+// with its fonts, so its whole text shows without scrolling at any resolution.
 
 #include "rulers/RectangleRuler.h"
 #include "support/PrivateXServer.h"
@@ -14,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -117,5 +119,96 @@ TEST_P(DesktopResolution, RulerTicksAreWholeDevicePixelsAndTheFreshPlacementIsUn
 }
 
 INSTANTIATE_TEST_SUITE_P(HighResolutionDesktops, DesktopResolution, testing::Values(120, 144));
+
+// The About box's layout in pixels of a 96 dpi desktop: its client area and the feature
+// text's box (the memo) in it.
+constexpr QSize kAboutClient(481, 326);
+constexpr QRect kAboutMemo(130, 115, 343, 159);
+
+// The memo's own white; a scroll bar's groove is near white but shaded.
+bool IsPaper(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0xFFFFFF;
+}
+
+// The topmost window of the display other than 'except', 0 if there is none.
+unsigned long TopWindowBut(const TXClient& x, unsigned long except) {
+    const std::vector<unsigned long> windows = x.TopLevelWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (*window != except && x.WindowGeometry(*window).width() > 1)
+            return *window;
+    return 0;
+}
+
+TEST(DesktopResolutionAbout, AboutBoxGrowsWithItsFontsAndShowsItsWholeTextWithoutScrolling) {
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        TPrivateXServer server(QSize(1280, 800));
+        server.SetXftDpi(dpi);
+        TXClient x(server.Display());
+        const QRect ruler(100, 100, kRulerLength, kRulerHeight);
+        TProgramSandbox sandbox(Program);
+        sandbox.WriteSettings(OneInstrumentSettings("TRectangleRuler", ruler));
+        sandbox.Start({"DISPLAY=" + server.Display()});
+        unsigned long window = 0;
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            window = MainWindow(x);
+            return window && x.IsCutToShape(window);
+        })) << "the ruler did not show";
+
+        // The menu on the ruler, then 帮助 > 关于... (the last entry of the submenu).
+        x.MoveTo(ruler.center());
+        x.Press(3);
+        x.Release(3);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return TopWindowBut(x, window) != 0; })) << "no menu";
+        for (int down = 0; down < 7; ++down) // four kinds, snapping, 半透明, 帮助
+            x.Key("Down");
+        x.Key("Right");
+        x.Key("Up");
+        x.Key("Return");
+        unsigned long about = 0;
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            about = TopWindowBut(x, window);
+            return about && x.WindowGeometry(about).width() > kAboutClient.width() / 2;
+        })) << "no About box";
+
+        // Its layout scaled as its fonts are, each edge to the nearest pixel.
+        const double scale = dpi / 96.0;
+        const QRect client = x.WindowGeometry(about);
+        EXPECT_NEAR(client.width(), kAboutClient.width() * scale, 1);
+        EXPECT_NEAR(client.height(), kAboutClient.height() * scale, 1);
+        // Inside the memo's frame and clear of its rounded edges.
+        const QRect memo(client.topLeft() + QPoint(std::lround(kAboutMemo.x() * scale) + 4,
+                                                   std::lround(kAboutMemo.y() * scale) + 4),
+                         QSize(std::lround(kAboutMemo.width() * scale) - 8,
+                               std::lround(kAboutMemo.height() * scale) - 8));
+        QImage shot;
+        ProcessEventsUntil([&] { // painted: the memo's paper and some text on it
+            shot = x.Grab(client);
+            const QRect inShot = memo.translated(-client.topLeft());
+            const int paper = CountPixels(shot, inShot, [](QColor c) { return IsPaper(c.rgb()); });
+            return paper > inShot.width() * inShot.height() / 2;
+        });
+        shot.save(QString(TARSEL_TEST_ARTIFACTS "/AboutBoxAt%1dpi.png").arg(dpi));
+        const QRect inShot = memo.translated(-client.topLeft());
+
+        // A scroll bar would fill a column near the memo's right edge from top to bottom.
+        const QRect barColumn(inShot.right() - 4, inShot.top(), 1, inShot.height());
+        EXPECT_LT(CountPixels(shot, barColumn, [](QColor c) { return !IsPaper(c.rgb()); }),
+                  inShot.height() / 2)
+            << "a scroll bar in the memo";
+        // The text ends inside the memo, with paper below its last line.
+        int lastInkRow = -1;
+        for (int row = inShot.top(); row <= inShot.bottom(); ++row)
+            if (CountPixels(shot, QRect(inShot.left(), row, inShot.width() - 24, 1),
+                            [](QColor c) { return IsInk(c.rgb()); }) > 0)
+                lastInkRow = row;
+        EXPECT_GT(lastInkRow, inShot.top()) << "no text in the memo";
+        EXPECT_LT(lastInkRow, inShot.bottom() - 8 * scale) << "the text runs to the memo's end";
+
+        x.Key("Escape"); // closes the box
+        sandbox.Terminate();
+        EXPECT_TRUE(sandbox.WaitForExit()) << sandbox.Output().toStdString();
+    }
+}
 
 } // namespace
