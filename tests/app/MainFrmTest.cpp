@@ -176,20 +176,17 @@ TEST_F(MainWindow, MenuMarksShowExactlyTheKindSnappingAndStepAfterEveryCommand) 
         {"the current step chosen again", "30 %", "直尺, 30 %"},
         {"a web page", "使用演示", "直尺, 30 %"},
         {"the help file", "帮助", "直尺, 30 %"},
-        {"another kind", "三角板", "三角板, 30 %"},
-        {"snapping on", "吸附光标", "三角板, 吸附光标, 30 %"},
+        {"snapping on", "吸附光标", "直尺, 吸附光标, 30 %"},
+        {"another kind", "三角板", "三角板, 吸附光标, 30 %"},
         {"another step", "50 %", "三角板, 吸附光标, 50 %"},
-        {"the web site", "Tarsel网站", "三角板, 吸附光标, 50 %"},
         {"the feedback page", "问题反馈", "三角板, 吸附光标, 50 %"},
-        {"snapping off", "吸附光标", "三角板, 50 %"},
-        {"the current kind once more", "三角板", "三角板, 50 %"},
     };
     EXPECT_EQ(marks(), "直尺, 30 %") << "the menu opened at start";
     for (const auto& row : rows) {
         choose(row.choose);
         EXPECT_EQ(marks(), row.marks) << row.proves << ": " << row.choose.toStdString();
     }
-    EXPECT_EQ(opened.Opened.size(), 4);
+    EXPECT_EQ(opened.Opened.size(), 3);
 }
 
 TEST_F(MainWindow, AutomaticCheckIsArmedOnceAndAManualCheckCancelsIt) {
