@@ -95,9 +95,22 @@ void TPopupMenu::AddItem(QMenu* menu, TAction* action) {
     action->LinkClient(
         item, [item, action] { ShowActionState(item, action); },
         [actionAlive] { *actionAlive = false; });
+    // An item's mark is its action's alone. Qt flips a checkable item's mark when the item
+    // is chosen, before the action runs; the mark goes back at once, so a command that
+    // leaves its state as it was (the current kind chosen again) or has none (关于...)
+    // shows what the action says, not the flip.
+    QObject::connect(item, &QAction::toggled, item, [item, action, actionAlive](bool checked) {
+        if (*actionAlive && checked != action->Checked())
+            item->setChecked(action->Checked());
+    });
     QObject::connect(item, &QAction::triggered, item, [action, actionAlive] {
-        if (*actionAlive)
-            action->Execute();
+        if (!*actionAlive)
+            return;
+        action->Execute();
+        // The command may have changed what every mark stands for: its whole list
+        // recomputes them, as the menu does when it opens.
+        if (*actionAlive && action->ActionList())
+            action->ActionList()->UpdateActions();
     });
     QObject::connect(item, &QObject::destroyed, [action, actionAlive, item] {
         if (*actionAlive)

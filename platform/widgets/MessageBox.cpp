@@ -45,6 +45,12 @@ protected:
         TCustomForm::CentreOnPrimaryScreen(*this);
     }
 
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange)
+            TCustomForm::KeepDialogState(*this);
+    }
+
     bool event(QEvent* event) override {
         // Qt's box takes its size anew at each layout request, from its label's wishes;
         // once the size is ours, it stays.

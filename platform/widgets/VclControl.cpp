@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include <cmath>
+
 // Hears of resizes that do not come through SetBounds (the user drags a window
 // edge, the window manager sizes a top-level window) and lays the children out again.
 class TControlEventFilter : public QObject {
@@ -296,4 +298,48 @@ void TControl::AlignControls() {
     for (TControl* child : Children_)
         if (child->Align_ == TAlign::alNone)
             child->ParentResized(ClientWidth(), ClientHeight());
+}
+
+namespace {
+// Pixels scaled and rounded to the nearest, halves away from zero.
+int Scaled(int pixels, int multiplier, int divisor) {
+    return static_cast<int>(std::lround(double(pixels) * multiplier / divisor));
+}
+} // namespace
+
+void TControl::ScaleBy(int multiplier, int divisor) {
+    if (multiplier == divisor || divisor == 0)
+        return;
+    ScaleMetrics(multiplier, divisor);
+    ApplyScaledLayout();
+}
+
+// The numbers of the whole tree first: laying a parent out reads its children's sizes,
+// which must be scaled by then.
+void TControl::ScaleMetrics(int multiplier, int divisor) {
+    if (Parent_) {
+        // Edges, not sizes, are scaled, so a control that ended where the next one began
+        // still does.
+        const int left = Scaled(Bounds_.left(), multiplier, divisor);
+        const int top = Scaled(Bounds_.top(), multiplier, divisor);
+        Bounds_ =
+            QRect(left, top, Scaled(Bounds_.left() + Bounds_.width(), multiplier, divisor) - left,
+                  Scaled(Bounds_.top() + Bounds_.height(), multiplier, divisor) - top);
+    } else {
+        Bounds_.setSize(QSize(Scaled(Bounds_.width(), multiplier, divisor),
+                              Scaled(Bounds_.height(), multiplier, divisor)));
+    }
+    BorderWidth_ = Scaled(BorderWidth_, multiplier, divisor);
+    AnchorRight_ = Scaled(AnchorRight_, multiplier, divisor);
+    AnchorBottom_ = Scaled(AnchorBottom_, multiplier, divisor);
+    for (TControl* child : Children_)
+        child->ScaleMetrics(multiplier, divisor);
+}
+
+void TControl::ApplyScaledLayout() {
+    if (Widget_)
+        Widget_->setGeometry(Bounds_);
+    AlignControls();
+    for (TControl* child : Children_)
+        child->ApplyScaledLayout();
 }

@@ -74,6 +74,11 @@ public:
     // Lays the aligned and anchored child controls out in the client area.
     void AlignControls();
 
+    // Scales the control and everything on it by multiplier / divisor: positions, sizes,
+    // border widths and anchor distances, each edge rounded to the nearest pixel, so
+    // neighbouring controls keep meeting. A top-level window keeps its position.
+    void ScaleBy(int multiplier, int divisor);
+
 protected:
     void DefinePublishedStrings(std::vector<TPublishedString>& list) override;
     // The bound action changed (or was just bound): take over its caption, hint,
@@ -87,6 +92,8 @@ private:
     friend class TAction;
     friend class TControlEventFilter;
     void RememberAnchorDistances();
+    void ScaleMetrics(int multiplier, int divisor);
+    void ApplyScaledLayout();
     void ParentResized(int clientWidth, int clientHeight);
     void FontChanged();
     void TakeParentFont();

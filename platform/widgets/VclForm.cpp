@@ -19,6 +19,13 @@
 namespace {
 TCustomForm* TheMainForm = nullptr;
 
+// The resolution the windows' layouts are made for.
+constexpr int kLayoutPixelsPerInch = 96;
+
+// The window states a dialog never takes.
+constexpr Qt::WindowStates kNoDialogStates =
+    Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
 // How long a window manager gets to tell the frame it puts around a new window.
 constexpr int kFrameAnswerBoundMs = 500;
 
@@ -64,6 +71,13 @@ protected:
     void showEvent(QShowEvent* event) override {
         if (!event->spontaneous() && Form_->OnShow)
             Form_->OnShow(Form_);
+    }
+
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange &&
+            Form_->BorderStyle() == TBorderStyle::bsDialog)
+            TCustomForm::KeepDialogState(*this);
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -289,6 +303,23 @@ QSize TCustomForm::RoomOnPrimaryScreen(QWidget& window) {
     return platform::PrimaryWorkArea().size().shrunkBy(FrameAround(window).Extents);
 }
 
+void TCustomForm::KeepDialogState(QWidget& dialog) {
+    if (!(dialog.windowState() & kNoDialogStates))
+        return;
+    // From the event loop: the window system is still telling Qt of the change.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (!dialog.isVisible() || !(dialog.windowState() & kNoDialogStates))
+            return;
+        QWindow* owner = dialog.windowHandle() ? dialog.windowHandle()->transientParent() : nullptr;
+        if (owner && (owner->windowStates() & Qt::WindowMinimized))
+            owner->showNormal();
+        dialog.setWindowState(dialog.windowState() & ~kNoDialogStates);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+}
+
 void TCustomForm::SetVisible(bool visible) {
     visible ? Show() : Hide();
 }
@@ -452,6 +483,10 @@ void TCustomForm::DoDestroy() {
 }
 
 void TCustomForm::AfterConstruction() {
+    // Layouts are made in pixels of a 96 dpi desktop, and fonts in points grow with the
+    // desktop's resolution: the layout grows with them, before the creation handler and
+    // the translation see it, so texts keep the room they were given.
+    ScaleBy(platform::PixelsPerInch(), kLayoutPixelsPerInch);
     DoCreate();
 }
 

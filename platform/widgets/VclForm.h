@@ -101,6 +101,13 @@ public:
     // The largest size the window may take so that it fits the primary monitor's work
     // area with its frame.
     static QSize RoomOnPrimaryScreen(QWidget& window);
+    // A dialog's frame offers moving and closing, nothing else: the window asks for no
+    // minimise or maximise button and for one fixed size. A window manager that offers
+    // more all the same (openbox lets any dialog be minimised or made full-screen, and
+    // minimises the window it belongs to along with it) is undone at once: call this at
+    // each change of the dialog's window state. The dialog and the window it belongs to
+    // come back as they were.
+    static void KeepDialogState(QWidget& dialog);
 
     // Fire OnCreate and OnDestroy; derived windows extend them.
     virtual void DoCreate();

@@ -28,6 +28,6 @@ void TMemo::SetReadOnly(bool value) {
 
 void TMemo::SetVerticalScrollBar(bool value) {
     if (Widget())
-        Edit(Widget())->setVerticalScrollBarPolicy(value ? Qt::ScrollBarAlwaysOn
+        Edit(Widget())->setVerticalScrollBarPolicy(value ? Qt::ScrollBarAsNeeded
                                                          : Qt::ScrollBarAlwaysOff);
 }

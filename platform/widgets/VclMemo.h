@@ -12,6 +12,7 @@ public:
     void SetText(const std::string& text) override;
 
     void SetReadOnly(bool value);
-    // The vertical scroll bar shows always (true) or never (false).
+    // True: a vertical scroll bar shows while the text is longer than the box, so a text
+    // that fits is not offered a bar with nothing to scroll. False: never.
     void SetVerticalScrollBar(bool value);
 };

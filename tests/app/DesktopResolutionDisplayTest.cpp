@@ -2,7 +2,8 @@
 // set it for 125 % and 150 %), each on an X server of the test's own: the straight
 // ruler is drawn on the screen's own pixels, one centimetre being dpi x 39.37 / 100 of
 // them, every tick one pixel wide on the pixel the scale puts it on, and a fresh ruler
-// is placed and saved in the same pixels as on a 96 dpi desktop.
+// is placed and saved in the same pixels as on a 96 dpi desktop. The About box grows
+// with its fonts, so its whole text shows without scrolling at any resolution.
 
 #include "rulers/RectangleRuler.h"
 #include "support/PrivateXServer.h"
@@ -117,5 +118,76 @@ TEST_P(DesktopResolution, RulerTicksAreWholeDevicePixelsAndTheFreshPlacementIsUn
 }
 
 INSTANTIATE_TEST_SUITE_P(HighResolutionDesktops, DesktopResolution, testing::Values(120, 144));
+
+// The About box's client area on a 96 dpi desktop, and its feature text's box (the memo)
+// inside the memo's frame.
+constexpr QSize kAboutClient(481, 326);
+constexpr QRect kAboutMemo(134, 119, 335, 151);
+
+// The memo's own white; a scroll bar's groove is near white but shaded.
+bool IsPaper(QColor c) {
+    return c == Qt::white;
+}
+
+TEST(DesktopResolutionAbout, AboutBoxGrowsWithItsFontsAndShowsItsWholeTextWithoutScrolling) {
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        TPrivateXServer server(QSize(1280, 800));
+        server.SetXftDpi(dpi);
+        TXClient x(server.Display());
+        const QRect ruler(100, 100, kRulerLength, kRulerHeight);
+        TProgramSandbox sandbox(Program);
+        sandbox.WriteSettings(OneInstrumentSettings("TRectangleRuler", ruler));
+        sandbox.Start({"DISPLAY=" + server.Display()});
+        unsigned long window = 0;
+        auto topWindow = [&] { return x.TopLevelWindows().back(); };
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            window = MainWindow(x);
+            return window && x.IsCutToShape(window);
+        })) << "the ruler did not show";
+
+        // 帮助 > 关于... (the submenu's last entry) from the menu on the ruler.
+        x.MoveTo(ruler.center());
+        x.Press(3);
+        x.Release(3);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return topWindow() != window; })) << "no menu";
+        for (const char* key :
+             {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return"})
+            x.Key(key);
+        const double scale = dpi / 96.0;
+        unsigned long about = 0;
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            about = topWindow();
+            return about != window && x.WindowGeometry(about).height() > 300;
+        })) << "no About box";
+
+        // Its layout grows as its fonts do, each edge to the nearest pixel.
+        const QRect client = x.WindowGeometry(about);
+        EXPECT_NEAR(client.width(), kAboutClient.width() * scale, 1);
+        EXPECT_NEAR(client.height(), kAboutClient.height() * scale, 1);
+        const QRect memo(kAboutMemo.topLeft() * scale, kAboutMemo.size() * scale);
+        QImage shot;
+        ProcessEventsUntil([&] { // painted: mostly the memo's paper
+            shot = x.Grab(client);
+            return CountPixels(shot, memo, IsPaper) > memo.width() * memo.height() / 2;
+        });
+        shot.save(QString(TARSEL_TEST_ARTIFACTS "/AboutBoxAt%1dpi.png").arg(dpi));
+        // A scroll bar would fill a column at the memo's right edge from top to bottom.
+        EXPECT_LT(CountPixels(shot, QRect(memo.right(), memo.top(), 1, memo.height()),
+                              [](QColor c) { return !IsPaper(c); }),
+                  memo.height() / 2)
+            << "a scroll bar in the memo";
+        // The whole text shows: paper below its last line.
+        int lastInkRow = 0;
+        for (int row = memo.top(); row <= memo.bottom(); ++row)
+            if (CountPixels(shot, QRect(memo.left(), row, memo.width() - 24, 1),
+                            [](QColor c) { return IsInk(c.rgb()); }) > 0)
+                lastInkRow = row;
+        EXPECT_LT(lastInkRow, memo.bottom() - 8 * scale) << "the text runs to the memo's end";
+
+        sandbox.Terminate();
+        EXPECT_TRUE(sandbox.WaitForExit()) << sandbox.Output().toStdString();
+    }
+}
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "rulers/RulerInfos.h"
 #include "rulers/TriangleRuler.h"
 #include "support/ProgramCopy.h"
+#include "support/UrlRecorder.h"
 
 #include <QAction>
 #include <QMenu>
@@ -138,6 +139,54 @@ TEST_F(MainWindow, CheckMarksFollowTheSettingsAndTheAlphaValue) {
     // Choosing the current kind again keeps it current.
     form->acRulerTypeProtractor360->Execute();
     EXPECT_EQ(AppInfo().GetCurrentRuler()->ClassInfo().Name(), "TProtractorRuler360");
+}
+
+// The menu's entries, each chosen as a user chooses it (QAction::trigger, what a click
+// or Enter on the entry does), and the marks the menu then shows when it opens again.
+TEST_F(MainWindow, MenuMarksShowExactlyTheKindSnappingAndStepAfterEveryCommand) {
+    if (!StartInProgramCopy())
+        return;
+    const TUrlRecorder opened; // the web and help entries open nothing on the desktop
+    std::vector<std::pair<QString, QAction*>> entries;
+    for (QMenu* menu :
+         {form->ppMain->Menu(), form->tbsmTransparent->Menu(), form->tbsmHelp->Menu()})
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator() && !item->menu())
+                entries.push_back({item->text(), item});
+    auto choose = [&](const QString& text) {
+        for (const auto& [caption, item] : entries)
+            if (caption == text)
+                item->trigger();
+    };
+    auto marks = [&] {
+        emit form->ppMain->Menu()->aboutToShow();
+        QStringList checked;
+        for (const auto& [caption, item] : entries)
+            if (item->isChecked())
+                checked << caption;
+        return checked.join(", ").toStdString();
+    };
+
+    const struct {
+        const char* proves;
+        QString choose;
+        const char* marks;
+    } rows[] = {
+        {"the current kind chosen again", "直尺", "直尺, 30 %"},
+        {"the current step chosen again", "30 %", "直尺, 30 %"},
+        {"a web page", "使用演示", "直尺, 30 %"},
+        {"the help file", "帮助", "直尺, 30 %"},
+        {"snapping on", "吸附光标", "直尺, 吸附光标, 30 %"},
+        {"another kind", "三角板", "三角板, 吸附光标, 30 %"},
+        {"another step", "50 %", "三角板, 吸附光标, 50 %"},
+        {"the feedback page", "问题反馈", "三角板, 吸附光标, 50 %"},
+    };
+    EXPECT_EQ(marks(), "直尺, 30 %") << "the menu opened at start";
+    for (const auto& row : rows) {
+        choose(row.choose);
+        EXPECT_EQ(marks(), row.marks) << row.proves << ": " << row.choose.toStdString();
+    }
+    EXPECT_EQ(opened.Opened.size(), 3);
 }
 
 TEST_F(MainWindow, AutomaticCheckIsArmedOnceAndAManualCheckCancelsIt) {

@@ -267,6 +267,30 @@ TEST_P(TarselRulerWindows, AboutBoxOpensAboveTheInstrumentWithItsExactCaption) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << frame.x() << "," << frame.y();
     EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << frame.x() << "," << frame.y();
+    if (GetParam()) {
+        // A fixed frame: neither larger nor maximised. Openbox offers any dialog minimising
+        // all the same, and takes the window it belongs to along: both come back at once.
+        const QString actions = Property(about, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_FALSE(actions.contains("RESIZE") || actions.contains("MAXIMIZE"))
+            << actions.toStdString();
+        Display* watcher = XOpenDisplay(nullptr);
+        XSelectInput(watcher, about, StructureNotifyMask);
+        XSync(watcher, False);
+        xdo::Run({"windowminimize", QString::number(about)});
+        bool minimised = false;
+        ProcessEventsUntil([&] {
+            for (XEvent event; XPending(watcher);) {
+                XNextEvent(watcher, &event);
+                minimised |= event.type == UnmapNotify;
+            }
+            return minimised;
+        });
+        XCloseDisplay(watcher);
+        ASSERT_TRUE(minimised) << "the window manager did not minimise the box";
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return display.IsShown(about) && display.IsShown(window);
+        })) << "the box or the instrument stays minimised";
+    }
     xdo::Key("Escape");
     ExpectClosed(about);
     Quit(onBody);
