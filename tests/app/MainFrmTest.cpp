@@ -7,6 +7,7 @@
 #include "platform/widgets/VclTimer.h"
 #include "rulers/ProtractorRuler.h"
 #include "rulers/RectangleRuler.h"
+#include "rulers/RulerConsts.h"
 #include "rulers/RulerInfos.h"
 #include "rulers/TriangleRuler.h"
 #include "support/ProgramCopy.h"
@@ -201,7 +202,12 @@ TEST_F(MainWindow, AutomaticCheckIsArmedOnceAndAManualCheckCancelsIt) {
             ++boxes;
             return IDOK;
         });
-    form->acHelpUpdate->Execute(); // the placeholder host does not answer: a failed check
+    // A closed port on this machine stands in for a service that cannot be reached, so the
+    // test never looks the placeholder host up on the network.
+    const std::string builtIn = AppStr().UpdateUrl;
+    AppStr().UpdateUrl = "http://127.0.0.1:9/check.asp";
+    form->acHelpUpdate->Execute(); // a failed check
+    AppStr().UpdateUrl = builtIn;
     TSLVclfn::SetMessageBoxPresenter({});
     EXPECT_FALSE(form->tmrCheckUpdate->Enabled());
     EXPECT_EQ(boxes, 1);
