@@ -1,5 +1,7 @@
 #include "platform/system/RegularFileReader.h"
 
+#include "platform/system/FileLock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -53,6 +55,15 @@ TRegularFileReader::TRegularFileReader(TRegularFileReader&& other) noexcept
 TRegularFileReader::~TRegularFileReader() {
     if (FFd >= 0)
         ::close(FFd);
+}
+
+bool TRegularFileReader::WaitForSaves(std::chrono::milliseconds most) {
+    const bool locked = WaitForFileLock(FFd, TFileLockKind::Shared, most);
+    struct stat info {};
+    if (::fstat(FFd, &info) != 0)
+        Fail(errno);
+    FSize = static_cast<std::uint64_t>(info.st_size);
+    return locked;
 }
 
 void TRegularFileReader::Fail(int error) const {
