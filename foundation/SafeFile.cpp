@@ -146,10 +146,11 @@ struct TFoundText {
 // Looks for the mark at the end of a file of size bytes; a file that has none, or whose
 // mark names more than limit bytes, is read whole by the caller.
 TFoundText FindText(std::uint64_t size, const TReadAt& readAt, std::uint64_t limit) {
-    if (size < kMarkSize || size > MostSizeWithMark(limit))
+    if (size > MostSizeWithMark(limit))
         return {};
-    const std::uint64_t markAt = size - kMarkSize;
-    const std::optional<TMark> mark = ParseMark(readAt(markAt, kMarkSize));
+    const std::uint64_t markAt = size >= kMarkSize ? size - kMarkSize : 0;
+    const std::optional<TMark> mark =
+        size >= kMarkSize ? ParseMark(readAt(markAt, kMarkSize)) : std::nullopt;
     if (!mark || markAt % kMarkSize != 0 || mark->Text.Offset > markAt ||
         mark->Text.Length > markAt - mark->Text.Offset || mark->TopLength > markAt)
         return {std::nullopt, {}, EndsInMarkLikeLine(size, readAt)};
@@ -229,6 +230,10 @@ private:
 
 [[noreturn]] void FailWriting(const std::string& fileName, int error) {
     throw EFCreateError(FormatMessage(kCreateErrorFmt, fileName.c_str(), std::strerror(error)));
+}
+
+[[noreturn]] void FailBusy(const std::string& fileName) {
+    throw EFCreateError(FormatMessage(kCreateErrorFmt, fileName.c_str(), kBusy));
 }
 
 [[noreturn]] void LeaveAlone(const std::string& fileName, const char* why) {
@@ -347,56 +352,60 @@ TOpenFile OpenLocked(const std::string& fileName) {
             deadline - std::chrono::steady_clock::now());
         if (!platform::WaitForFileLock(file.Fd(), platform::TFileLockKind::Exclusive,
                                        std::max(left, std::chrono::milliseconds(0))))
-            throw EFCreateError(FormatMessage(kCreateErrorFmt, fileName.c_str(), kBusy));
-        struct stat locked {
-        }, named{};
+            FailBusy(fileName);
+        struct stat locked {};
+        struct stat named {};
         if (::fstat(file.Fd(), &locked) != 0)
             FailWriting(fileName, errno);
         if (::stat(fileName.c_str(), &named) != 0 ||
             (named.st_dev == locked.st_dev && named.st_ino == locked.st_ino))
-            return file; // a name that is gone now fails at the next open
+            return file; // still the file of that name, or the name has gone since
+        if (std::chrono::steady_clock::now() >= deadline)
+            FailBusy(fileName);
     }
 }
 
-std::string ReadAtOrThrow(int fd, std::uint64_t offset, std::size_t length) {
-    std::string bytes(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw std::system_error(errno, std::generic_category());
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
+TReadAt ReaderOf(int fd) {
+    return [fd](std::uint64_t offset, std::size_t length) {
+        return platform::ReadFileAt(fd, offset, length);
+    };
 }
 
 // A save in place that was killed left its text behind a mark: that save is finished first,
 // so that the file holds its text alone again and the mark of this save is its only one. A
 // file changed since that mark is left as it stands and counts as the old text as a whole.
 int FinishCutShortSave(int fd, std::uint64_t size) {
-    const TFoundText found = FindText(
-        size,
-        [fd](std::uint64_t offset, std::size_t length) {
-            return ReadAtOrThrow(fd, offset, length);
-        },
-        kMostCheckedStart);
-    if (!found.Place || found.Changed)
-        return 0;
-    int error = 0;
-    if (found.Place->Offset != 0) {
-        error = WriteAt(fd, found.Text, 0); // the file still reads from the slot meanwhile
+    try {
+        const TFoundText found = FindText(size, ReaderOf(fd), kMostCheckedStart);
+        if (!found.Place || found.Changed)
+            return 0;
+        int error = 0;
+        if (found.Place->Offset != 0) {
+            error = WriteAt(fd, found.Text, 0); // the file still reads from the slot meanwhile
+            if (error == 0)
+                error = Flush(fd);
+        }
         if (error == 0)
-            error = Flush(fd);
+            error = Cut(fd, found.Place->Length);
+        return error == 0 ? Flush(fd) : error;
+    } catch (const std::system_error& error) {
+        return error.code().value();
     }
-    if (error == 0)
-        error = Cut(fd, found.Place->Length);
-    return error == 0 ? Flush(fd) : error;
+}
+
+// The mark of the first step of a save in place over an old text of oldLength bytes: it
+// names that text, and both marks of the save carry the CRC of the file's start. An old
+// text beyond what any reader takes is not named (Text stays empty): with or without a
+// mark, it reads as too large. A read error is a std::system_error.
+TMark MarkOfOldText(int fd, std::uint64_t oldLength) {
+    TMark mark;
+    mark.TopLength = std::min(oldLength, kMostCheckedStart);
+    mark.TopCrc = CrcOfStart(ReaderOf(fd), mark.TopLength);
+    if (mark.TopLength == oldLength) {
+        mark.Text = {0, oldLength};
+        mark.TextCrc = mark.TopCrc;
+    }
+    return mark;
 }
 
 // Rewrites the file itself, where no new file can take its place. A write cut short by a
@@ -414,10 +423,8 @@ int FinishCutShortSave(int fd, std::uint64_t size) {
 //  4. The new text goes to the start, where nothing is read from any more.
 //  5. The file is cut to the new text's length and reads as it is, without a mark.
 // Each step is on the disk before the next begins. A failure before step 3 cuts the file
-// back to the old text; one after it leaves a file that reads as the new text. Both marks
-// carry the CRC of the old text's start, so that a reader can tell a person's edit of it.
-// An old text beyond what any reader takes gets no mark in step 1: with or without one, it
-// reads as too large.
+// back to the old text; one after it leaves a file that reads as the new text. The file's
+// lock is held throughout, and a save cut short before is finished first.
 void WriteInPlace(const std::string& fileName, const std::string& bytes) {
     TOpenFile file = OpenLocked(fileName);
     const int fd = file.Fd();
@@ -426,24 +433,18 @@ void WriteInPlace(const std::string& fileName, const std::string& bytes) {
         FailWriting(fileName, errno);
     if (!S_ISREG(now.st_mode))
         LeaveAlone(fileName, kNotRegular);
-    int error = 0;
-    TMark mark;
-    try {
-        error = FinishCutShortSave(fd, static_cast<std::uint64_t>(now.st_size));
-        if (error == 0 && ::fstat(fd, &now) != 0)
-            error = errno;
-        mark.TopLength = std::min(static_cast<std::uint64_t>(now.st_size), kMostCheckedStart);
-        if (error == 0)
-            mark.TopCrc =
-                CrcOfStart([fd](std::uint64_t offset,
-                                std::size_t length) { return ReadAtOrThrow(fd, offset, length); },
-                           mark.TopLength);
-    } catch (const std::system_error& readError) {
-        error = readError.code().value();
-    }
+    int error = FinishCutShortSave(fd, static_cast<std::uint64_t>(now.st_size));
+    if (error == 0 && ::fstat(fd, &now) != 0)
+        error = errno;
     if (error != 0)
         FailWriting(fileName, error);
     const auto oldLength = static_cast<std::uint64_t>(now.st_size);
+    TMark mark;
+    try {
+        mark = MarkOfOldText(fd, oldLength);
+    } catch (const std::system_error& readError) {
+        FailWriting(fileName, readError.code().value());
+    }
     const std::uint64_t newLength = bytes.size();
     const std::uint64_t slot = std::max(oldLength, newLength);
     const std::uint64_t markAt = RoundUpToMark(slot + newLength);
@@ -454,11 +455,8 @@ void WriteInPlace(const std::string& fileName, const std::string& bytes) {
     error = ReserveRoom(fd, 0, std::min(oldLength, newLength));
     if (error == 0)
         error = ReserveRoom(fd, oldLength, markAt + kMarkSize);
-    if (error == 0 && oldLength == mark.TopLength) {
-        mark.Text = {0, oldLength};
-        mark.TextCrc = mark.TopCrc;
+    if (error == 0 && mark.Text.Length == oldLength)
         error = WriteAt(fd, MarkText(mark), markAt);
-    }
     if (error == 0) {
         BetweenSteps();
         error = WriteBlanks(fd, oldLength, slot);

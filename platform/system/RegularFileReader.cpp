@@ -71,21 +71,11 @@ void TRegularFileReader::Fail(int error) const {
 }
 
 std::string TRegularFileReader::ReadAt(std::uint64_t offset, std::size_t length) const {
-    std::string bytes(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n =
-            ::pread(FFd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            Fail(errno);
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
+    try {
+        return ReadFileAt(FFd, offset, length);
+    } catch (const std::system_error& error) {
+        Fail(error.code().value()); // with the file's name
     }
-    bytes.resize(got);
-    return bytes;
 }
 
 std::string TRegularFileReader::ReadAll(std::size_t limit) const {
@@ -102,6 +92,24 @@ std::string TRegularFileReader::ReadAll(std::size_t limit) const {
         if (more.size() < wanted)
             break;
     }
+    return bytes;
+}
+
+std::string ReadFileAt(int fd, std::uint64_t offset, std::size_t length) {
+    std::string bytes(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw std::system_error(errno, std::generic_category());
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
     return bytes;
 }
 

@@ -47,6 +47,10 @@ private:
     std::string FFileName;
 };
 
+// Up to length bytes from offset of the open file fd; fewer only where the file ends. A read
+// error is a std::system_error with the system's error.
+std::string ReadFileAt(int fd, std::uint64_t offset, std::size_t length);
+
 // The whole content of fileName (TRegularFileReader::Open, then ReadAll); nullopt when there
 // is no regular file of that name.
 std::optional<std::string> ReadRegularFile(const std::string& fileName, std::size_t limit);

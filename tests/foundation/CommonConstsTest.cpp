@@ -748,6 +748,12 @@ TEST_F(CommonConstsSetup, MarkedFilesReadAsTheProgramOrThePersonLeftThem) {
     const Row rows[] = {
         {"a killed save left as it was reads as its new text",
          [&] { killedSave(settings, settingsText("10"), settingsText("20"), 3); }, "20", false},
+        {"a save killed over what a killed save left reads as the text that one left",
+         [&] {
+             killedSave(settings, settingsText("10"), settingsText("20"), 3);
+             SaveAndKill(settings, settingsText("30"), 1);
+         },
+         "20", false},
         {"the top edited after the switch: the program's last save, the edit kept",
          [&] {
              killedSave(settings, settingsText("10"), settingsText("20"), 3);
