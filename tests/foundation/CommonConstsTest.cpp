@@ -18,10 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
-#include <iomanip>
 #include <optional>
 #include <pwd.h>
-#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -727,12 +725,11 @@ TEST_F(CommonConstsSetup, MarkedFilesReadAsTheProgramOrThePersonLeftThem) {
         text.replace(text.find(from), std::string_view(from).size(), to);
         WriteAll(settings, text);
     };
-    // The mark of an older version of the program, naming the first `length` bytes.
-    auto olderMark = [](std::size_t length) {
-        std::ostringstream mark;
-        mark << "\nSaving in place, content at 000000000000 (" << std::hex << std::setw(12)
-             << std::setfill('0') << length << " bytes)";
-        return mark.str() + '\n';
+    auto olderMark = [](std::size_t length) { // an older version's, naming the first bytes
+        char mark[80] = {};
+        std::snprintf(mark, sizeof mark, "\nSaving in place, content at %012x (%012zx bytes)\n", 0,
+                      length);
+        return std::string(mark);
     };
     const std::string handMarked = settingsText("10") + olderMark(10);
     std::string chain = settingsText("10");

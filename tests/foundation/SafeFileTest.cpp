@@ -202,47 +202,33 @@ TEST(SafeFile, ASaveInPlaceKilledAtAnyMomentReadsAsTheOldOrTheNewText) {
 // file: it tells the test through TellFd, then stays there for HoldFor.
 int TellFd = -1;
 std::chrono::milliseconds HoldFor{};
-int StepsSeen = 0;
 
-constexpr int kSaved = 0;
-constexpr int kSaidBusy = 1;
+enum TSaveEnd { kSaved, kSaidBusy, kFailed };
 
-// A copy of the program saving text in a child process, once the test closes the write end
-// of startPipe (when given); its exit status tells how the save ended.
-pid_t StartSaving(const std::string& fileName, const std::string& text, const int* startPipe,
-                  std::chrono::milliseconds hold, std::chrono::milliseconds wait) {
+// A copy of the program saving text in a child process; its exit status is a TSaveEnd.
+pid_t StartSaving(const std::string& fileName, const std::string& text,
+                  std::chrono::milliseconds wait, std::chrono::milliseconds hold = {}) {
     const pid_t child = ::fork();
     if (child != 0)
         return child;
-    if (startPipe != nullptr) {
-        ::close(startPipe[1]);
-        char byte = 0;
-        (void)!::read(startPipe[0], &byte, 1);
-    }
     SetWaitForOtherSavesForTests(wait);
     HoldFor = hold;
     if (hold.count() > 0)
         SetBetweenInPlaceStepsHookForTests([] {
-            if (++StepsSeen == 4) {
+            static int step = 0;
+            if (++step == 4) {
                 (void)!::write(TellFd, "x", 1);
                 std::this_thread::sleep_for(HoldFor);
             }
         });
+    TSaveEnd end = kSaved;
     try {
         ReplaceFileContent(fileName, text);
-        ::_exit(kSaved);
     } catch (const EFCreateError& error) {
-        ::_exit(std::string(error.what()).find("Another copy") != std::string::npos ? kSaidBusy
-                                                                                    : 2);
-    } catch (...) {
+        end = std::string(error.what()).find("Another copy") != std::string::npos ? kSaidBusy
+                                                                                  : kFailed;
     }
-    ::_exit(3);
-}
-
-int ExitStatusOf(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::_exit(end);
 }
 
 TEST(SafeFile, TwoCopiesSavingAtOnceLeaveOneCopysWholeText) {
@@ -250,21 +236,26 @@ TEST(SafeFile, TwoCopiesSavingAtOnceLeaveOneCopysWholeText) {
     struct Row {
         const char* proves;
         bool inPlace;
-        milliseconds firstHolds; // 0: both start at the same moment
+        milliseconds firstHolds; // 0: the copies start one right after the other
         milliseconds secondWaits;
-        bool secondSaves;
+        TSaveEnd secondEnds;
         int trials;
     };
     const Row rows[] = {
         {"the second starts while the first is between copying and cutting", true,
-         milliseconds(300), milliseconds(10'000), true, 1},
+         milliseconds(300), milliseconds(10'000), kSaved, 1},
         {"the first holds the file beyond the second's wait: the second says so", true,
-         milliseconds(1'500), milliseconds(100), false, 1},
-        {"both start at once, in place", true, {}, milliseconds(10'000), true, 8},
-        {"both start at once, each renaming a new file", false, {}, milliseconds(10'000), true, 8},
+         milliseconds(1'500), milliseconds(100), kSaidBusy, 1},
+        {"both at once, in place", true, {}, milliseconds(10'000), kSaved, 8},
+        {"both at once, each renaming a new file", false, {}, milliseconds(10'000), kSaved, 8},
     };
     const std::string first = Text('a', 1 << 20);
     const std::string second = Text('b', 3 << 18);
+    auto endOf = [](pid_t child) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.proves);
         TTempFolder folder;
@@ -274,28 +265,23 @@ TEST(SafeFile, TwoCopiesSavingAtOnceLeaveOneCopysWholeText) {
             fs::remove(folder.File("second name"));
             if (row.inPlace)
                 fs::create_hard_link(fileName, folder.File("second name"));
-            int pipeFds[2] = {-1, -1};
-            ASSERT_EQ(::pipe(pipeFds), 0);
-            pid_t firstCopy = 0, secondCopy = 0;
-            if (row.firstHolds.count() > 0) {
-                TellFd = pipeFds[1];
-                firstCopy = StartSaving(fileName, first, nullptr, row.firstHolds, {});
-                char byte = 0;
-                ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1) << "the first copy never got there";
-                secondCopy = StartSaving(fileName, second, nullptr, {}, row.secondWaits);
-            } else {
-                firstCopy = StartSaving(fileName, first, pipeFds, {}, row.secondWaits);
-                secondCopy = StartSaving(fileName, second, pipeFds, {}, row.secondWaits);
-            }
-            ::close(pipeFds[1]); // and both start
-            ::close(pipeFds[0]);
-            EXPECT_EQ(ExitStatusOf(firstCopy), kSaved);
-            EXPECT_EQ(ExitStatusOf(secondCopy), row.secondSaves ? kSaved : kSaidBusy);
+            int told[2] = {-1, -1};
+            ASSERT_EQ(::pipe(told), 0);
+            TellFd = told[1];
+            const pid_t firstCopy = StartSaving(fileName, first, row.secondWaits, row.firstHolds);
+            char byte = 0;
+            if (row.firstHolds.count() > 0)
+                ASSERT_EQ(::read(told[0], &byte, 1), 1) << "the first copy never got there";
+            const pid_t secondCopy = StartSaving(fileName, second, row.secondWaits);
+            ::close(told[0]);
+            ::close(told[1]);
+            EXPECT_EQ(endOf(firstCopy), kSaved);
+            EXPECT_EQ(endOf(secondCopy), row.secondEnds);
             const std::string left = folder.ReadBytes("settings.ini");
             ASSERT_TRUE(left == first || left == second)
                 << "trial " << trial << ": torn, " << left.size() << " bytes";
             if (row.firstHolds.count() > 0)
-                EXPECT_EQ(left, row.secondSaves ? second : first);
+                EXPECT_EQ(left, row.secondEnds == kSaved ? second : first);
             if (row.inPlace)
                 EXPECT_EQ(folder.ReadBytes("second name"), left);
         }
