@@ -31,7 +31,7 @@ struct TSavedFile {
 // checksums; that text is read when it and the file's start are as the save left them. A
 // mark is followed once, never to a further mark, and only in a file no larger than a save
 // of texts within the limit leaves. While another copy of the program saves the file in
-// place, the read waits for it (a few seconds at most).
+// place, the read waits for it (ten seconds at most).
 // Content of more than limit bytes fails with EFileTooLarge before more than limit bytes are
 // held; a folder or a file that cannot be read fails with EFOpenError (the system's reason).
 std::optional<TSavedFile> ReadSavedFile(const std::string& fileName, std::size_t limit,
@@ -44,7 +44,7 @@ std::optional<TSavedFile> ReadSavedFile(const std::string& fileName, std::size_t
 // instead: the new text first waits beyond the old one, behind a mark that ReadSavedFile
 // follows, so the file reads as the old or the new text at every moment (see WriteInPlace).
 // A save in place holds the file's lock throughout; one that finds another copy of the
-// program saving waits a few seconds at most, then fails with EFCreateError.
+// program saving waits ten seconds at most, then fails with EFCreateError.
 // A symbolic link is written through; the file keeps its owner and mode. Leftover
 // temporary files of earlier saves whose process no longer runs are removed. A file
 // without its owner's write permission (marked read-only), a file that is no regular file
