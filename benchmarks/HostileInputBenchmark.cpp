@@ -2,6 +2,9 @@
 // each load takes and the heap it leaves behind, for
 //   - a language file of 1,000 and of 80,000 keys (time per key: the same for both when
 //     loading is linear),
+//   - a settings file of 1 MiB beside the same file left marked by a killed save in place
+//     (both texts checked) and beside it followed by 16 MiB of an older version's marks
+//     (read as one text, never walked mark by mark),
 //   - pictures whose headers claim far more than the file holds, beside a sound picture,
 //   - update replies of 100 MB and without end, beside the reply "0".
 // Peak memory of one case: /usr/bin/time -v build/benchmarks/HostileInputBenchmark
@@ -12,6 +15,8 @@
 #include "foundation/SLGDIPImage.h"
 #include "foundation/SLIniFile.h"
 #include "foundation/SLLangUtils.h"
+#include "foundation/SafeFile.h"
+#include "foundation/XmlPersistent.h"
 #include "platform/widgets/VclGraphics.h"
 #include "support/LocalHttpServer.h"
 #include "support/PictureFiles.h"
@@ -22,6 +27,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -58,6 +64,55 @@ void FontWithNul(benchmark::State& state) {
     }
 }
 BENCHMARK(FontWithNul);
+
+std::string SettingsOf(std::size_t bytes, const char* value) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TAppInfo>\r\n";
+    while (text.size() < bytes)
+        text += std::string("  <Item Value=\"") + value + "\"/>\r\n";
+    return text + "</TAppInfo>\r\n";
+}
+
+int StepsLeft = 0;
+
+// The file as a save in place leaves it when it stops after switching its mark to the new text.
+void LeaveMarked(const std::string& fileName, const std::string& text) {
+    StepsLeft = 3;
+    SetBetweenInPlaceStepsHookForTests([] {
+        if (--StepsLeft == 0)
+            throw std::runtime_error("stopped");
+    });
+    try {
+        ReplaceFileContent(fileName, text);
+    } catch (const std::runtime_error&) {
+    }
+    SetBetweenInPlaceStepsHookForTests(nullptr);
+}
+
+enum class TSettingsFile { Plain, LeftByAKilledSave, OlderVersionMarks };
+
+void SettingsRead(benchmark::State& state, TSettingsFile kind) {
+    TTempFolder folder;
+    const std::string fileName = folder.File("TarselRuler.ini");
+    folder.WriteBytes("TarselRuler.ini", SettingsOf(1 << 20, "old"));
+    if (kind == TSettingsFile::LeftByAKilledSave) {
+        std::filesystem::create_hard_link(fileName, folder.File("second name")); // saved in place
+        LeaveMarked(fileName, SettingsOf(1 << 20, "new"));
+    } else if (kind == TSettingsFile::OlderVersionMarks) {
+        std::string text = folder.ReadBytes("TarselRuler.ini");
+        for (char mark[80]; text.size() < (17u << 20);)
+            text.append(mark, std::snprintf(mark, sizeof mark,
+                                            "\nSaving in place, content at %012x (%012zx bytes)\n",
+                                            0, text.size()));
+        folder.WriteBytes("TarselRuler.ini", text);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadSavedFile(fileName, kMaxXmlFileBytes));
+}
+BENCHMARK_CAPTURE(SettingsRead, Plain, TSettingsFile::Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettingsRead, LeftByAKilledSave, TSettingsFile::LeftByAKilledSave)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettingsRead, OlderVersionMarks, TSettingsFile::OlderVersionMarks)
+    ->Unit(benchmark::kMillisecond);
 
 // Loads the picture once per iteration; "leaked" is the heap each load leaves behind.
 void LoadPicture(benchmark::State& state, const std::string& name, const std::string& bytes) {

@@ -68,7 +68,9 @@ void SetupTranslator(const std::string& programFile) {
             : WithTrailingSlash(folder) + TSLStrfn::ExtractFileNameNoExt(programFile) +
                   kLanguageFileExt;
     try {
-        Translator->SetFileName(fileName);
+        // The program writes only the file in a language folder; one beside the program
+        // is read as an editor shows it.
+        Translator->OpenFile(fileName, besideProgram ? TMarks::Ignore : TMarks::Follow);
     } catch (const EStreamError& error) {
         // A language file that exists but cannot be read: the program starts with its
         // built-in texts and must not overwrite the file it could not read.
@@ -100,9 +102,9 @@ std::string TBaseAppInfo::GetFileName() const {
 }
 
 void TBaseAppInfo::Load() {
-    std::optional<std::string> bytes;
+    std::optional<TSavedFile> saved;
     try {
-        bytes = ReadSavedFile(GetFileName(), kMaxXmlFileBytes);
+        saved = ReadSavedFile(GetFileName(), kMaxXmlFileBytes);
     } catch (const EFileTooLarge&) {
         FUnreadTooLarge = true; // kept for the user by the save, as any unreadable file
         return;
@@ -113,19 +115,40 @@ void TBaseAppInfo::Load() {
         std::fprintf(stderr, "The settings file was not read: %s\n", error.what());
         return;
     }
-    if (!bytes)
+    if (!saved)
         return; // no file, or a device, FIFO or socket in its place
+    if (saved->ChangedSinceCutShortSave)
+        KeepChangedFile();
     try {
-        std::istringstream text(*bytes);
+        std::istringstream text(saved->Content);
         pugi::xml_document document;
         if (TSLXmlfn::Parse(text, document))
             ReadFromXmlNode(document.document_element());
-        else if (!platform::TrimBlanks(*bytes).empty())
-            FUnreadFile = std::move(bytes); // text, but no settings in it
+        else if (!platform::TrimBlanks(saved->Content).empty() && !FUnreadFile)
+            FUnreadFile = std::move(saved->Content); // text, but no settings in it
     } catch (...) {
         // What was read stays, the rest keeps its defaults; the file itself is kept for
         // the user to mend (see Save).
-        FUnreadFile = std::move(bytes);
+        if (!FUnreadFile)
+            FUnreadFile = std::move(saved->Content);
+    }
+}
+
+void TBaseAppInfo::KeepChangedFile() {
+    const std::string fileName = GetFileName();
+    std::fprintf(stderr,
+                 "The settings file \"%s\" was changed after a save of it was cut short; "
+                 "it is kept as \"%s%s\".\n",
+                 fileName.c_str(), fileName.c_str(), kUnreadFileSuffix);
+    try {
+        const std::optional<TSavedFile> whole =
+            ReadSavedFile(fileName, kMaxXmlFileBytes, TMarks::Ignore);
+        if (whole)
+            FUnreadFile = whole->Content;
+    } catch (const EFileTooLarge&) {
+        FUnreadTooLarge = true;
+    } catch (const std::exception&) {
+        // Read a moment ago; if it has gone since, there is nothing to keep.
     }
 }
 

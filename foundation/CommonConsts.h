@@ -41,6 +41,8 @@ public:
     // name has none). The content is XML whatever the extension suggests.
     virtual std::string GetFileName() const;
     // Reads the file when it exists; stops silently at the first error, keeping what was read.
+    // A file changed after a save of it was cut short (ReadSavedFile) is read as ReadSavedFile
+    // gives it and kept whole, like an unreadable one, with one line on the standard error.
     // A file that is no regular file (a link to the null device, a FIFO) is not read and,
     // like a read-only one, never written: the program runs on the defaults. A file that
     // is there but cannot be read (no read permission, a loop of symbolic links) costs one
@@ -60,6 +62,8 @@ public:
     virtual void BeforeDestruction() { Save(); }
 
 private:
+    void KeepChangedFile();
+
     std::string FFileName;
     // The bytes of a file that the load stopped in, until the first save has kept them.
     std::optional<std::string> FUnreadFile;

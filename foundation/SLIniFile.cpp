@@ -2,7 +2,6 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/SLSysUtils.h"
-#include "foundation/SafeFile.h"
 #include "platform/system/TextFileEncoding.h"
 #include "platform/system/TextRules.h"
 
@@ -56,12 +55,16 @@ std::optional<int> ParseInteger(std::string_view text) {
 }
 } // namespace
 
-TSLMemIniFile::TSLMemIniFile(std::string fileName) : FileName_(std::move(fileName)) {
+TSLMemIniFile::TSLMemIniFile(std::string fileName, TMarks marks) : FileName_(std::move(fileName)) {
     if (FileName_.empty())
         return;
-    const std::optional<std::string> bytes = ReadSavedFile(FileName_, kMaxLanguageFileBytes);
-    if (bytes)
-        SetText(platform::DecodeTextFileBytes(*bytes));
+    std::optional<TSavedFile> saved = ReadSavedFile(FileName_, kMaxLanguageFileBytes, marks);
+    // A person's edit wins over the program's last save: the whole file is read as it stands,
+    // and where both hold a key, the line nearer the top (the one an editor shows) counts.
+    if (saved && saved->ChangedSinceCutShortSave)
+        saved = ReadSavedFile(FileName_, kMaxLanguageFileBytes, TMarks::Ignore);
+    if (saved)
+        SetText(platform::DecodeTextFileBytes(saved->Content));
 }
 
 const TSLMemIniFile::TSection* TSLMemIniFile::FindSection(const std::string& section) const {

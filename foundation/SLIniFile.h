@@ -6,6 +6,8 @@
 // again goes to the end. The file is read in any of the encodings that
 // platform/system/TextFileEncoding.h accepts and always written as UTF-16 LE with a mark.
 
+#include "foundation/SafeFile.h"
+
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -20,7 +22,9 @@ public:
     // Loads the file when it exists; a missing file, an empty name or a file that is no
     // regular file (a device, a FIFO) gives an empty image. A file that exists but cannot
     // be read raises EFOpenError, one of more than kMaxLanguageFileBytes EFileTooLarge.
-    explicit TSLMemIniFile(std::string fileName);
+    // marks: whether the mark of a cut-short save in place is followed (ReadSavedFile); a
+    // file changed by hand since such a save is read as it stands.
+    explicit TSLMemIniFile(std::string fileName, TMarks marks = TMarks::Follow);
 
     const std::string& FileName() const { return FileName_; }
 

@@ -269,10 +269,10 @@ const TClassInfo& TSLTranslator::StaticClassInfo() {
     return info;
 }
 
-void TSLTranslator::SetFileName(const std::string& fileName) {
+void TSLTranslator::OpenFile(const std::string& fileName, TMarks marks) {
     // The new image is complete before anything changes, so a file that cannot be read
     // leaves the translator on the previous one.
-    auto image = std::make_unique<TSLMemIniFile>(fileName);
+    auto image = std::make_unique<TSLMemIniFile>(fileName, marks);
     FileName_ = fileName;
     Ini_ = std::move(image);
     LanguageName_ = Ini_->ReadString(kLanguageSection, "Name", "Default");

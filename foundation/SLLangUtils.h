@@ -40,7 +40,10 @@ public:
     // Replaces the memory image by the file's content (empty when the name is empty or
     // the file is missing) and records "Language" and "Common" in it. Raises EFOpenError
     // when the file exists but cannot be read; the previous file then stays open.
-    void SetFileName(const std::string& fileName);
+    void SetFileName(const std::string& fileName) { OpenFile(fileName, TMarks::Follow); }
+    // The same; a file that the program never writes is opened with TMarks::Ignore, so that
+    // no line at its end can make it read as anything but what an editor shows.
+    void OpenFile(const std::string& fileName, TMarks marks);
     const std::string& GetLanguageName() const { return LanguageName_; }
     bool GetRightToLeft() const { return RightToLeft_; }
     bool GetReadOnly() const { return ReadOnly_; }

@@ -1,6 +1,7 @@
 #include "foundation/SafeFile.h"
 
 #include "foundation/Exceptions.h"
+#include "platform/system/FileLock.h"
 #include "platform/system/RegularFileReader.h"
 
 #include <algorithm>
@@ -12,91 +13,157 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <zlib.h>
 
 namespace {
 constexpr const char* kOpenErrorFmt = "Cannot open file \"%s\". %s";
 constexpr const char* kCreateErrorFmt = "Cannot create file \"%s\". %s";
 constexpr const char* kKeepErrorFmt = "Cannot keep file \"%s\" as \"%s\". %s";
 constexpr const char* kNotRegular = "Not a regular file";
+constexpr const char* kBusy = "Another copy of the program is saving it";
 
 void (*BetweenInPlaceStepsHook)() = nullptr;
+// How long a save in place, or a read, waits while another copy of the program saves the
+// file in place: far longer than a save of the largest file takes on a slow disk, yet short
+// enough for a logout.
+std::chrono::milliseconds WaitForOtherSaves{10'000};
 
 // --- The mark of a save in place ------------------------------------------------------------
 //
-// While a save rewrites a file in place, the file ends in a mark that says where its content
-// lies: first the old content at the start, then the new text in a slot beyond everything
-// else. The mark is one line of kMarkSize bytes at an offset that is a multiple of
-// kMarkSize; a page of the page cache is a multiple of that, so the mark never straddles two
-// pages and a write of it is done whole or not at all, whatever moment a kill comes.
-constexpr std::size_t kMarkSize = 64;
-constexpr std::string_view kMarkStart = "\nSaving in place, content at ";
-constexpr std::string_view kMarkMiddle = " (";
-constexpr std::string_view kMarkEnd = " bytes)";
-constexpr std::size_t kMarkField = 12; // hexadecimal digits: up to 256 TiB
-constexpr const char* kMarkFmt = "\nSaving in place, content at %012llx (%012llx bytes)";
+// While a save rewrites a file in place, the file ends in a mark that says where its text
+// lies: first the old text at the start, then the new text in a slot beyond everything else.
+// The mark is one line of kMarkSize bytes at an offset that is a multiple of kMarkSize; a
+// page of the page cache is a multiple of that, so the mark never straddles two pages and a
+// write of it is done whole or not at all, whatever moment a kill comes.
+//
+// The mark records what the save expects to find: the place, length and CRC-32 of the text
+// it names, and the length and CRC-32 of the file's start as the save found it (what an
+// editor shows first). A reader follows it only when the named text is as the save left it,
+// so neither a hand-written line nor an edit after a killed save is taken for the program's
+// own, and it never follows a further mark inside the text it reads.
+constexpr std::size_t kMarkSize = 128;
+constexpr const char* kMarkFmt =
+    "\nSaving in place: text at %012llx, %012llx bytes, CRC %08lx; top %012llx bytes, CRC %08lx";
+// How every mark line begins, also those of older versions of the program.
+constexpr std::string_view kMarkLead = "Saving in place";
+// A save checks at most this much of the old text's start: as much as any of the program's
+// files may hold (the settings file's read limit).
+constexpr std::uint64_t kMostCheckedStart = 64 * 1024 * 1024;
+constexpr std::size_t kCrcPiece = 64 * 1024;
+constexpr std::uint64_t kBeyondMarkFields = std::uint64_t{1} << 48; // 12 hexadecimal digits
 
 struct TContentPlace {
     std::uint64_t Offset = 0;
     std::uint64_t Length = 0;
 };
 
+struct TMark {
+    TContentPlace Text;
+    std::uint32_t TextCrc = 0;
+    std::uint64_t TopLength = 0; // the file's start, from offset 0
+    std::uint32_t TopCrc = 0;
+};
+
+std::uint32_t Crc(std::string_view bytes) {
+    return static_cast<std::uint32_t>(
+        ::crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+}
+
+// Reads length bytes from offset of the file being looked at (fewer where it ends).
+using TReadAt = std::function<std::string(std::uint64_t offset, std::size_t length)>;
+
+std::uint32_t CrcOfStart(const TReadAt& readAt, std::uint64_t length) {
+    uLong crc = 0;
+    for (std::uint64_t at = 0; at < length; at += kCrcPiece) {
+        const std::string piece = readAt(at, std::min<std::uint64_t>(kCrcPiece, length - at));
+        crc = ::crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size());
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
 // The mark's line, filled with blanks to its size.
-std::string MarkText(TContentPlace place) {
+std::string MarkText(const TMark& mark) {
     char text[kMarkSize] = {};
-    std::snprintf(text, sizeof text, kMarkFmt, static_cast<unsigned long long>(place.Offset),
-                  static_cast<unsigned long long>(place.Length));
-    std::string mark(text);
-    mark.resize(kMarkSize - 1, ' ');
-    return mark + '\n';
+    std::snprintf(
+        text, sizeof text, kMarkFmt, static_cast<unsigned long long>(mark.Text.Offset),
+        static_cast<unsigned long long>(mark.Text.Length), static_cast<unsigned long>(mark.TextCrc),
+        static_cast<unsigned long long>(mark.TopLength), static_cast<unsigned long>(mark.TopCrc));
+    std::string line(text);
+    line.resize(kMarkSize - 1, ' ');
+    return line + '\n';
 }
 
-std::optional<std::uint64_t> HexField(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc() || end != text.data() + text.size())
+// The mark that text is, when it is exactly the line MarkText makes of it.
+std::optional<TMark> ParseMark(const std::string& text) {
+    unsigned long long offset = 0, length = 0, topLength = 0;
+    unsigned long textCrc = 0, topCrc = 0;
+    if (text.size() != kMarkSize ||
+        std::sscanf(text.c_str(), kMarkFmt, &offset, &length, &textCrc, &topLength, &topCrc) != 5)
         return std::nullopt;
-    return value;
-}
-
-// The place a mark names, when text is a mark.
-std::optional<TContentPlace> ParseMark(std::string_view text) {
-    if (text.size() != kMarkSize || !text.starts_with(kMarkStart) || text.back() != '\n')
+    const TMark mark{{offset, length},
+                     static_cast<std::uint32_t>(textCrc),
+                     topLength,
+                     static_cast<std::uint32_t>(topCrc)};
+    if (MarkText(mark) != text) // no signs, prefixes or other widths than its own
         return std::nullopt;
-    text.remove_prefix(kMarkStart.size());
-    const auto offset = HexField(text.substr(0, kMarkField));
-    text.remove_prefix(kMarkField);
-    if (!offset || !text.starts_with(kMarkMiddle))
-        return std::nullopt;
-    text.remove_prefix(kMarkMiddle.size());
-    const auto length = HexField(text.substr(0, kMarkField));
-    text.remove_prefix(kMarkField);
-    if (!length || !text.starts_with(kMarkEnd))
-        return std::nullopt;
-    return TContentPlace{*offset, *length};
+    return mark;
 }
 
 std::uint64_t RoundUpToMark(std::uint64_t offset) {
     return (offset + kMarkSize - 1) / kMarkSize * kMarkSize;
 }
 
-// Where the content of an open file lies: the whole file, or what its mark names. A mark
-// may name old content that ends in the mark of an earlier killed save, so marks are
-// followed until none is left; each one names a place before itself, so this ends.
-TContentPlace FindContent(const platform::TRegularFileReader& file) {
-    TContentPlace place{0, file.Size()};
-    while (place.Length >= kMarkSize) {
-        const std::uint64_t markAt = place.Offset + place.Length - kMarkSize;
-        const std::optional<TContentPlace> named = ParseMark(file.ReadAt(markAt, kMarkSize));
-        if (!named || named->Offset > markAt || named->Length > markAt - named->Offset)
-            break;
-        place = *named;
-    }
-    return place;
+// The largest file a save in place of a text within limit over another leaves.
+std::uint64_t MostSizeWithMark(std::uint64_t limit) {
+    return RoundUpToMark(2 * limit) + kMarkSize;
+}
+
+// A last line that begins like a mark: one of an older version of the program, or one made
+// by hand.
+bool EndsInMarkLikeLine(std::uint64_t size, const TReadAt& readAt) {
+    const std::uint64_t tail = std::min<std::uint64_t>(size, 2 * kMarkSize);
+    std::string end = readAt(size - tail, static_cast<std::size_t>(tail));
+    if (!end.empty() && end.back() == '\n')
+        end.pop_back();
+    const std::size_t lineStart = end.rfind('\n');
+    return lineStart != std::string::npos &&
+           std::string_view(end).substr(lineStart + 1).starts_with(kMarkLead);
+}
+
+// What a file's end says about where its text lies.
+struct TFoundText {
+    std::optional<TContentPlace> Place; // the text of a mark that may be followed
+    std::string Text;                   // that text, read for its check
+    bool Changed = false;               // see TSavedFile::ChangedSinceCutShortSave
+};
+
+// Looks for the mark at the end of a file of size bytes; a file that has none, or whose
+// mark names more than limit bytes, is read whole by the caller.
+TFoundText FindText(std::uint64_t size, const TReadAt& readAt, std::uint64_t limit) {
+    if (size > MostSizeWithMark(limit))
+        return {};
+    const std::uint64_t markAt = size >= kMarkSize ? size - kMarkSize : 0;
+    const std::optional<TMark> mark =
+        size >= kMarkSize ? ParseMark(readAt(markAt, kMarkSize)) : std::nullopt;
+    if (!mark || markAt % kMarkSize != 0 || mark->Text.Offset > markAt ||
+        mark->Text.Length > markAt - mark->Text.Offset || mark->TopLength > markAt)
+        return {std::nullopt, {}, EndsInMarkLikeLine(size, readAt)};
+    if (mark->Text.Length > limit)
+        return {}; // and the whole file, larger still, is too large as well
+    std::string text = readAt(mark->Text.Offset, static_cast<std::size_t>(mark->Text.Length));
+    if (Crc(text) != mark->TextCrc)
+        return {std::nullopt, {}, true};
+    // The start is the old text until the save has copied the new one there.
+    const bool startAsLeft =
+        CrcOfStart(readAt, mark->TopLength) == mark->TopCrc ||
+        (mark->Text.Offset != 0 && CrcOfStart(readAt, mark->Text.Length) == mark->TextCrc);
+    return {mark->Text, std::move(text), !startAsLeft};
 }
 
 [[noreturn]] void FailReading(const std::string& fileName, int error) {
@@ -107,18 +174,25 @@ TContentPlace FindContent(const platform::TRegularFileReader& file) {
 }
 } // namespace
 
-std::optional<std::string> ReadSavedFile(const std::string& fileName, std::size_t limit) {
+std::optional<TSavedFile> ReadSavedFile(const std::string& fileName, std::size_t limit,
+                                        TMarks marks) {
     try {
-        const std::optional<platform::TRegularFileReader> file =
+        std::optional<platform::TRegularFileReader> file =
             platform::TRegularFileReader::Open(fileName);
         if (!file)
             return std::nullopt;
-        const TContentPlace content = FindContent(*file);
-        if (content.Length == file->Size())
-            return file->ReadAll(limit);
-        if (content.Length > limit)
-            FailReading(fileName, EFBIG);
-        return file->ReadAt(content.Offset, static_cast<std::size_t>(content.Length));
+        // Read late rather than in the middle of another copy's save; after the wait, the
+        // mark still makes the file read as that copy's old or new text.
+        file->WaitForSaves(WaitForOtherSaves);
+        if (marks == TMarks::Ignore)
+            return TSavedFile{file->ReadAll(limit), false};
+        TFoundText found = FindText(
+            file->Size(),
+            [&](std::uint64_t offset, std::size_t length) { return file->ReadAt(offset, length); },
+            limit);
+        if (found.Place)
+            return TSavedFile{std::move(found.Text), found.Changed};
+        return TSavedFile{file->ReadAll(limit), found.Changed};
     } catch (const std::system_error& error) {
         FailReading(fileName, error.code().value());
     }
@@ -140,6 +214,7 @@ public:
         if (FFd >= 0)
             ::close(FFd);
     }
+    TOpenFile(TOpenFile&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
     TOpenFile(const TOpenFile&) = delete;
     TOpenFile& operator=(const TOpenFile&) = delete;
 
@@ -155,6 +230,10 @@ private:
 
 [[noreturn]] void FailWriting(const std::string& fileName, int error) {
     throw EFCreateError(FormatMessage(kCreateErrorFmt, fileName.c_str(), std::strerror(error)));
+}
+
+[[noreturn]] void FailBusy(const std::string& fileName) {
+    throw EFCreateError(FormatMessage(kCreateErrorFmt, fileName.c_str(), kBusy));
 }
 
 [[noreturn]] void LeaveAlone(const std::string& fileName, const char* why) {
@@ -260,14 +339,83 @@ int WriteBlanks(int fd, std::uint64_t from, std::uint64_t to) {
     return 0;
 }
 
+// Opens the file for a save in place and takes its lock, so that two copies of the program
+// never interleave their steps. Another copy may have put a new file in its place (by a
+// rename) while this one waited: then the new file is the one to save into.
+TOpenFile OpenLocked(const std::string& fileName) {
+    const auto deadline = std::chrono::steady_clock::now() + WaitForOtherSaves;
+    for (;;) {
+        TOpenFile file(::open(fileName.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (file.Fd() < 0)
+            FailWriting(fileName, errno);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!platform::WaitForFileLock(file.Fd(), platform::TFileLockKind::Exclusive,
+                                       std::max(left, std::chrono::milliseconds(0))))
+            FailBusy(fileName);
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(file.Fd(), &locked) != 0)
+            FailWriting(fileName, errno);
+        if (::stat(fileName.c_str(), &named) != 0 ||
+            (named.st_dev == locked.st_dev && named.st_ino == locked.st_ino))
+            return file; // still the file of that name, or the name has gone since
+        if (std::chrono::steady_clock::now() >= deadline)
+            FailBusy(fileName);
+    }
+}
+
+TReadAt ReaderOf(int fd) {
+    return [fd](std::uint64_t offset, std::size_t length) {
+        return platform::ReadFileAt(fd, offset, length);
+    };
+}
+
+// A save in place that was killed left its text behind a mark: that save is finished first,
+// so that the file holds its text alone again and the mark of this save is its only one. A
+// file changed since that mark is left as it stands and counts as the old text as a whole.
+int FinishCutShortSave(int fd, std::uint64_t size) {
+    try {
+        const TFoundText found = FindText(size, ReaderOf(fd), kMostCheckedStart);
+        if (!found.Place || found.Changed)
+            return 0;
+        int error = 0;
+        if (found.Place->Offset != 0) {
+            error = WriteAt(fd, found.Text, 0); // the file still reads from the slot meanwhile
+            if (error == 0)
+                error = Flush(fd);
+        }
+        if (error == 0)
+            error = Cut(fd, found.Place->Length);
+        return error == 0 ? Flush(fd) : error;
+    } catch (const std::system_error& error) {
+        return error.code().value();
+    }
+}
+
+// The mark of the first step of a save in place over an old text of oldLength bytes: it
+// names that text, and both marks of the save carry the CRC of the file's start. An old
+// text beyond what any reader takes is not named (Text stays empty): with or without a
+// mark, it reads as too large. A read error is a std::system_error.
+TMark MarkOfOldText(int fd, std::uint64_t oldLength) {
+    TMark mark;
+    mark.TopLength = std::min(oldLength, kMostCheckedStart);
+    mark.TopCrc = CrcOfStart(ReaderOf(fd), mark.TopLength);
+    if (mark.TopLength == oldLength) {
+        mark.Text = {0, oldLength};
+        mark.TextCrc = mark.TopCrc;
+    }
+    return mark;
+}
+
 // Rewrites the file itself, where no new file can take its place. A write cut short by a
 // kill leaves any prefix of its bytes (the system writes a page at a time), so no write
 // below may touch a byte that the file's content at that moment is read from:
 //
 //   the old text (n bytes)  |  room up to max(n, m)  |  slot: the new text (m bytes)  | mark
 //
-//  1. The mark "the content is the first n bytes" goes beyond the end: the file reads as
-//     the old text, with or without the mark.
+//  1. The mark "the text is the first n bytes" goes beyond the end: the file reads as the
+//     old text, with or without the mark.
 //  2. The new text goes into the slot, and the room before it is filled so that step 4
 //     needs no new disk space.
 //  3. The mark is rewritten to name the slot: from this one write on, the file reads as the
@@ -275,30 +423,40 @@ int WriteBlanks(int fd, std::uint64_t from, std::uint64_t to) {
 //  4. The new text goes to the start, where nothing is read from any more.
 //  5. The file is cut to the new text's length and reads as it is, without a mark.
 // Each step is on the disk before the next begins. A failure before step 3 cuts the file
-// back to the old text; one after it leaves a file that reads as the new text.
+// back to the old text; one after it leaves a file that reads as the new text. The file's
+// lock is held throughout, and a save cut short before is finished first.
 void WriteInPlace(const std::string& fileName, const std::string& bytes) {
-    TOpenFile file(::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Fd() < 0)
-        FailWriting(fileName, errno);
+    TOpenFile file = OpenLocked(fileName);
     const int fd = file.Fd();
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         FailWriting(fileName, errno);
     if (!S_ISREG(now.st_mode))
         LeaveAlone(fileName, kNotRegular);
+    int error = FinishCutShortSave(fd, static_cast<std::uint64_t>(now.st_size));
+    if (error == 0 && ::fstat(fd, &now) != 0)
+        error = errno;
+    if (error != 0)
+        FailWriting(fileName, error);
     const auto oldLength = static_cast<std::uint64_t>(now.st_size);
+    TMark mark;
+    try {
+        mark = MarkOfOldText(fd, oldLength);
+    } catch (const std::system_error& readError) {
+        FailWriting(fileName, readError.code().value());
+    }
     const std::uint64_t newLength = bytes.size();
     const std::uint64_t slot = std::max(oldLength, newLength);
     const std::uint64_t markAt = RoundUpToMark(slot + newLength);
-    if (markAt >= std::uint64_t{1} << (4 * kMarkField))
-        FailWriting(fileName, EFBIG); // beyond what the mark can name
+    if (markAt >= kBeyondMarkFields)
+        FailWriting(fileName, EFBIG);
 
     // The start is rewritten in step 4 and may hold holes; the rest is new.
-    int error = ReserveRoom(fd, 0, std::min(oldLength, newLength));
+    error = ReserveRoom(fd, 0, std::min(oldLength, newLength));
     if (error == 0)
         error = ReserveRoom(fd, oldLength, markAt + kMarkSize);
-    if (error == 0)
-        error = WriteAt(fd, MarkText({0, oldLength}), markAt);
+    if (error == 0 && mark.Text.Length == oldLength)
+        error = WriteAt(fd, MarkText(mark), markAt);
     if (error == 0) {
         BetweenSteps();
         error = WriteBlanks(fd, oldLength, slot);
@@ -309,7 +467,9 @@ void WriteInPlace(const std::string& fileName, const std::string& bytes) {
         error = Flush(fd);
     if (error == 0) {
         BetweenSteps();
-        error = WriteAt(fd, MarkText({slot, newLength}), markAt);
+        mark.Text = {slot, newLength};
+        mark.TextCrc = Crc(bytes);
+        error = WriteAt(fd, MarkText(mark), markAt);
     }
     if (error != 0) {
         Cut(fd, oldLength); // the mark goes; the old text was never touched
@@ -328,7 +488,7 @@ void WriteInPlace(const std::string& fileName, const std::string& bytes) {
     }
     if (error == 0)
         error = Flush(fd);
-    const int closeError = file.Close();
+    const int closeError = file.Close(); // lets go of the lock
     if (error != 0 || closeError != 0)
         FailWriting(fileName, error != 0 ? error : closeError);
 }
@@ -469,4 +629,8 @@ void CheckWithinReadLimit(const std::string& fileName, std::size_t size, std::si
 
 void SetBetweenInPlaceStepsHookForTests(void (*hook)()) {
     BetweenInPlaceStepsHook = hook;
+}
+
+void SetWaitForOtherSavesForTests(std::chrono::milliseconds most) {
+    WaitForOtherSaves = most;
 }

@@ -127,10 +127,10 @@ void TXmlPersistent::EndUpdate() {
 }
 
 void TXmlPersistent::LoadFromFile(const std::string& fileName) {
-    const std::optional<std::string> bytes = ReadSavedFile(fileName, kMaxXmlFileBytes);
-    if (!bytes)
+    const std::optional<TSavedFile> saved = ReadSavedFile(fileName, kMaxXmlFileBytes);
+    if (!saved)
         return;
-    std::istringstream text(*bytes);
+    std::istringstream text(saved->Content);
     LoadFromStream(text);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/system/RegularFileReader.h"
 
+#include "platform/system/FileLock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -55,26 +57,25 @@ TRegularFileReader::~TRegularFileReader() {
         ::close(FFd);
 }
 
+bool TRegularFileReader::WaitForSaves(std::chrono::milliseconds most) {
+    const bool locked = WaitForFileLock(FFd, TFileLockKind::Shared, most);
+    struct stat info {};
+    if (::fstat(FFd, &info) != 0)
+        Fail(errno);
+    FSize = static_cast<std::uint64_t>(info.st_size);
+    return locked;
+}
+
 void TRegularFileReader::Fail(int error) const {
     ThrowFileError(FFileName, error);
 }
 
 std::string TRegularFileReader::ReadAt(std::uint64_t offset, std::size_t length) const {
-    std::string bytes(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n =
-            ::pread(FFd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            Fail(errno);
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
+    try {
+        return ReadFileAt(FFd, offset, length);
+    } catch (const std::system_error& error) {
+        Fail(error.code().value()); // with the file's name
     }
-    bytes.resize(got);
-    return bytes;
 }
 
 std::string TRegularFileReader::ReadAll(std::size_t limit) const {
@@ -91,6 +92,24 @@ std::string TRegularFileReader::ReadAll(std::size_t limit) const {
         if (more.size() < wanted)
             break;
     }
+    return bytes;
+}
+
+std::string ReadFileAt(int fd, std::uint64_t offset, std::size_t length) {
+    std::string bytes(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw std::system_error(errno, std::generic_category());
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
     return bytes;
 }
 

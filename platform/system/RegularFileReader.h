@@ -4,6 +4,7 @@
 // a socket) is opened without blocking and never read. Failures are std::system_error
 // carrying the system's error (EFBIG for a file beyond the caller's limit) and the name.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,7 +25,12 @@ public:
     TRegularFileReader(const TRegularFileReader&) = delete;
     ~TRegularFileReader();
 
-    // The file's length in bytes when it was opened.
+    // Waits at most `most` while another open file holds the file's lock for a save
+    // (platform/system/FileLock.h), then holds a shared lock of its own until it is closed and
+    // takes the file's length anew. False when the wait ran out; the file is read all the same.
+    bool WaitForSaves(std::chrono::milliseconds most);
+
+    // The file's length in bytes when it was opened, or when WaitForSaves last returned.
     std::uint64_t Size() const { return FSize; }
     // Up to length bytes from offset; fewer only where the file ends.
     std::string ReadAt(std::uint64_t offset, std::size_t length) const;
@@ -40,6 +46,10 @@ private:
     std::uint64_t FSize;
     std::string FFileName;
 };
+
+// Up to length bytes from offset of the open file fd; fewer only where the file ends. A read
+// error is a std::system_error with the system's error.
+std::string ReadFileAt(int fd, std::uint64_t offset, std::size_t length);
 
 // The whole content of fileName (TRegularFileReader::Open, then ReadAll); nullopt when there
 // is no regular file of that name.

@@ -5,6 +5,7 @@
 #include "foundation/SLLangUtils.h"
 #include "foundation/SLSysUtils.h"
 #include "foundation/SafeFile.h"
+#include "support/CutShortSave.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -696,4 +697,118 @@ TEST_F(CommonConstsTest, FilesThatCannotBeReadOrKeptLoseNothingAndSayWhyOnce) {
     }
     if (!notSetUp.empty())
         GTEST_SKIP() << "not possible for this user: " << notSetUp;
+}
+
+// A save in place that was killed leaves the file marked; what a person or another program
+// did to it since decides what is read. The settings file is read as the program left it
+// while the file is as it left it; a changed file is read as the person left it, or as
+// the program's last whole save, and in both cases kept whole as ".bad" with one line. The
+// language file beside the program, which the program never writes, reads as an editor
+// shows it.
+TEST_F(CommonConstsSetup, MarkedFilesReadAsTheProgramOrThePersonLeftThem) {
+    const std::string settings = Install.Root.File("bin/TarselRuler.ini");
+    const std::string language = Install.Root.File("bin/TarselRuler.lng");
+    auto settingsText = [](const char* transparent) {
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TTestSettings "
+                           "MouseSnap=\"1\" Transparent=\"") +
+               transparent + "\"/>\r\n";
+    };
+    // A kill of a save of newText over oldText at a step of the save in place.
+    auto killedSave = [&](const std::string& file, const std::string& oldText,
+                          const std::string& newText, int step) {
+        WriteAll(file, oldText);
+        fs::create_hard_link(file, file + ".second name");
+        SaveAndKill(file, newText, step);
+    };
+    auto editTop = [&](const char* from, const char* to) {
+        std::string text = ReadAll(settings);
+        text.replace(text.find(from), std::string_view(from).size(), to);
+        WriteAll(settings, text);
+    };
+    auto olderMark = [](std::size_t length) { // an older version's, naming the first bytes
+        char mark[80] = {};
+        std::snprintf(mark, sizeof mark, "\nSaving in place, content at %012x (%012zx bytes)\n", 0,
+                      length);
+        return std::string(mark);
+    };
+    const std::string handMarked = settingsText("10") + olderMark(10);
+    std::string chain = settingsText("10");
+    for (int mark = 0; mark < 64; ++mark)
+        chain += olderMark(chain.size());
+
+    struct Row {
+        const char* proves;
+        std::function<void()> make;
+        const char* reads; // Transparent, or the language file's UpdateUrl
+        bool keptAsBad;
+    };
+    const Row rows[] = {
+        {"a killed save left as it was reads as its new text",
+         [&] { killedSave(settings, settingsText("10"), settingsText("20"), 3); }, "20", false},
+        {"a save killed over what a killed save left reads as the text that one left",
+         [&] {
+             killedSave(settings, settingsText("10"), settingsText("20"), 3);
+             SaveAndKill(settings, settingsText("30"), 1);
+         },
+         "20", false},
+        {"the top edited after the switch: the program's last save, the edit kept",
+         [&] {
+             killedSave(settings, settingsText("10"), settingsText("20"), 3);
+             editTop("\"10\"", "\"11\"");
+         },
+         "20", true},
+        {"the top edited before the switch: as the person left it",
+         [&] {
+             killedSave(settings, settingsText("10"), settingsText("20"), 1);
+             editTop("\"10\"", "\"11\"");
+         },
+         "11", true},
+        {"a line added at the top: the person's text whole",
+         [&] {
+             killedSave(settings, settingsText("10"), settingsText("20"), 2);
+             WriteAll(settings, "<!-- my note -->\r\n" + ReadAll(settings));
+         },
+         "10", true},
+        {"a last line made to look like a mark is not followed",
+         [&] { WriteAll(settings, handMarked); }, "10", true},
+        {"a chain of marks of an older version is not walked", [&] { WriteAll(settings, chain); },
+         "10", true},
+        {"a killed save over a file ending in a mark follows one mark, not the next",
+         [&] { killedSave(settings, handMarked, settingsText("20"), 1); }, "10", false},
+        {"the language file beside the program reads as an editor shows it",
+         [&] {
+             killedSave(language, "[TAppStr]\r\nUpdateUrl=https://shown.example/\r\n",
+                        "[TAppStr]\r\nUpdateUrl=https://hidden.example/\r\n", 3);
+         },
+         "https://shown.example/", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        for (const std::string& file : {settings, language})
+            for (const char* suffix : {"", ".bad", ".second name"})
+                fs::remove(file + suffix);
+        row.make();
+        const bool ofLanguage = fs::exists(language);
+        const std::string before = ReadAll(ofLanguage ? language : settings);
+        testing::internal::CaptureStderr();
+        std::string read;
+        if (ofLanguage) {
+            SetupTranslator(Install.Program);
+            Translator->ReadString("TAppStr", "UpdateUrl", read);
+        } else {
+            read = std::to_string(CreateAppInfo<TTestSettings>(settings)->Transparent);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read, row.reads);
+        if (row.keptAsBad) {
+            EXPECT_EQ(ReadAll(settings + ".bad"), before);
+            EXPECT_TRUE(said.starts_with("The settings file") &&
+                        said.find("cut short") != said.npos)
+                << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_FALSE(fs::exists(settings + ".bad"));
+            EXPECT_EQ(said, "");
+        }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/SLIniFile.h"
 #include "foundation/XmlPersistent.h"
+#include "support/CutShortSave.h"
 #include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 
@@ -45,6 +46,12 @@ struct stat StatOf(const std::string& path) {
     return info;
 }
 
+// What the program reads of the file.
+std::optional<std::string> ContentOf(const std::string& fileName, std::size_t limit) {
+    const std::optional<TSavedFile> saved = ReadSavedFile(fileName, limit);
+    return saved ? std::optional(saved->Content) : std::nullopt;
+}
+
 int CountEntries(const fs::path& folder) {
     return static_cast<int>(std::distance(fs::directory_iterator(folder), {}));
 }
@@ -53,8 +60,8 @@ TEST(SafeFile, ReadsARegularFileThroughItsLinkAndNothingElse) {
     TTempFolder folder;
     folder.WriteBytes("settings.xml", "<Settings/>");
     fs::create_symlink("settings.xml", folder.File("link.ini"));
-    EXPECT_EQ(ReadSavedFile(folder.File("link.ini"), 100), "<Settings/>");
-    EXPECT_EQ(ReadSavedFile(folder.File("missing.ini"), 100), std::nullopt);
+    EXPECT_EQ(ContentOf(folder.File("link.ini"), 100), "<Settings/>");
+    EXPECT_EQ(ContentOf(folder.File("missing.ini"), 100), std::nullopt);
     EXPECT_THROW(ReadSavedFile(folder.Path().string(), 100), EFOpenError) << "a folder";
 
     std::string notMade;
@@ -68,8 +75,8 @@ TEST(SafeFile, ReadsARegularFileThroughItsLinkAndNothingElse) {
         const std::string link = node + ".ini";
         fs::create_symlink(node, link);
         // A FIFO without a writer would hold a blocking open for ever.
-        EXPECT_EQ(ReadSavedFile(link, 100), std::nullopt);
-        EXPECT_EQ(ReadSavedFile(node, 100), std::nullopt);
+        EXPECT_EQ(ContentOf(link, 100), std::nullopt);
+        EXPECT_EQ(ContentOf(node, 100), std::nullopt);
     }
     if (!notMade.empty())
         GTEST_SKIP() << "only the super-user can make these: " << notMade;
@@ -79,7 +86,7 @@ TEST(SafeFile, AFileBeyondTheLimitIsRefusedBeforeItIsHeld) {
     TTempFolder folder;
     folder.WriteBytes("exact", std::string(10, 'x'));
     folder.WriteBytes("larger", std::string(11, 'x'));
-    EXPECT_EQ(ReadSavedFile(folder.File("exact"), 10), std::string(10, 'x'));
+    EXPECT_EQ(ContentOf(folder.File("exact"), 10), std::string(10, 'x'));
     EXPECT_THROW(ReadSavedFile(folder.File("larger"), 10), EFileTooLarge);
     // A sparse file takes no disk but would take its whole size in memory.
     fs::resize_file(folder.File("larger"), std::uintmax_t{1} << 40);
@@ -140,35 +147,6 @@ std::string Text(char version, std::size_t size) {
     return text + "</Settings>\r\n";
 }
 
-int StepsBeforeTheKill = 0;
-
-// Saves in a child process that is killed at a step of the save in place (step > 0), or
-// after the given time.
-void SaveAndKill(const std::string& fileName, const std::string& text, int step,
-                 std::chrono::microseconds after) {
-    StepsBeforeTheKill = step;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        SetBetweenInPlaceStepsHookForTests([] {
-            if (--StepsBeforeTheKill == 0)
-                ::raise(SIGKILL);
-        });
-        try {
-            ReplaceFileContent(fileName, text);
-        } catch (...) {
-        }
-        ::_exit(0); // never on through the rest of the tests
-    }
-    if (step == 0) {
-        std::this_thread::sleep_for(after);
-        ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (step > 0)
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the save did not reach step " << step;
-}
-
 TEST(SafeFile, ASaveInPlaceKilledAtAnyMomentReadsAsTheOldOrTheNewText) {
     struct Row {
         const char* proves;
@@ -191,7 +169,7 @@ TEST(SafeFile, ASaveInPlaceKilledAtAnyMomentReadsAsTheOldOrTheNewText) {
             fs::remove(folder.File("second name"));
             fs::create_hard_link(fileName, folder.File("second name"));
             SaveAndKill(fileName, newText, step, after);
-            const std::optional<std::string> read = ReadSavedFile(fileName, kMaxXmlFileBytes);
+            const std::optional<std::string> read = ContentOf(fileName, kMaxXmlFileBytes);
             ASSERT_TRUE(read == oldText || read == newText)
                 << "step " << step << ", " << after.count() << " us: torn, "
                 << fs::file_size(fileName) << " bytes";
@@ -215,6 +193,98 @@ TEST(SafeFile, ASaveInPlaceKilledAtAnyMomentReadsAsTheOldOrTheNewText) {
         // The next save of a file left with its mark ends in the plain new text.
         ReplaceFileContent(fileName, newText);
         EXPECT_EQ(folder.ReadBytes("second name"), newText);
+    }
+}
+
+// --- Two copies of the program saving one file at once ---------------------------------------
+
+// The first copy's disk is slow between copying its new text to the start and cutting the
+// file: it tells the test through TellFd, then stays there for HoldFor.
+int TellFd = -1;
+std::chrono::milliseconds HoldFor{};
+
+enum TSaveEnd { kSaved, kSaidBusy, kFailed };
+
+// A copy of the program saving text in a child process; its exit status is a TSaveEnd.
+pid_t StartSaving(const std::string& fileName, const std::string& text,
+                  std::chrono::milliseconds wait, std::chrono::milliseconds hold = {}) {
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    SetWaitForOtherSavesForTests(wait);
+    HoldFor = hold;
+    if (hold.count() > 0)
+        SetBetweenInPlaceStepsHookForTests([] {
+            static int step = 0;
+            if (++step == 4) {
+                (void)!::write(TellFd, "x", 1);
+                std::this_thread::sleep_for(HoldFor);
+            }
+        });
+    TSaveEnd end = kSaved;
+    try {
+        ReplaceFileContent(fileName, text);
+    } catch (const EFCreateError& error) {
+        end = std::string(error.what()).find("Another copy") != std::string::npos ? kSaidBusy
+                                                                                  : kFailed;
+    }
+    ::_exit(end);
+}
+
+TEST(SafeFile, TwoCopiesSavingAtOnceLeaveOneCopysWholeText) {
+    using std::chrono::milliseconds;
+    struct Row {
+        const char* proves;
+        bool inPlace;
+        milliseconds firstHolds; // 0: the copies start one right after the other
+        milliseconds secondWaits;
+        TSaveEnd secondEnds;
+        int trials;
+    };
+    const Row rows[] = {
+        {"the second starts while the first is between copying and cutting", true,
+         milliseconds(300), milliseconds(10'000), kSaved, 1},
+        {"the first holds the file beyond the second's wait: the second says so", true,
+         milliseconds(1'500), milliseconds(100), kSaidBusy, 1},
+        {"both at once, in place", true, {}, milliseconds(10'000), kSaved, 8},
+        {"both at once, each renaming a new file", false, {}, milliseconds(10'000), kSaved, 8},
+    };
+    const std::string first = Text('a', 1 << 20);
+    const std::string second = Text('b', 3 << 18);
+    auto endOf = [](pid_t child) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        TTempFolder folder;
+        const std::string fileName = folder.File("settings.ini");
+        for (int trial = 0; trial < row.trials; ++trial) {
+            folder.WriteBytes("settings.ini", Text('o', 1 << 19));
+            fs::remove(folder.File("second name"));
+            if (row.inPlace)
+                fs::create_hard_link(fileName, folder.File("second name"));
+            int told[2] = {-1, -1};
+            ASSERT_EQ(::pipe(told), 0);
+            TellFd = told[1];
+            const pid_t firstCopy = StartSaving(fileName, first, row.secondWaits, row.firstHolds);
+            char byte = 0;
+            if (row.firstHolds.count() > 0)
+                ASSERT_EQ(::read(told[0], &byte, 1), 1) << "the first copy never got there";
+            const pid_t secondCopy = StartSaving(fileName, second, row.secondWaits);
+            ::close(told[0]);
+            ::close(told[1]);
+            EXPECT_EQ(endOf(firstCopy), kSaved);
+            EXPECT_EQ(endOf(secondCopy), row.secondEnds);
+            const std::string left = folder.ReadBytes("settings.ini");
+            ASSERT_TRUE(left == first || left == second)
+                << "trial " << trial << ": torn, " << left.size() << " bytes";
+            if (row.firstHolds.count() > 0)
+                EXPECT_EQ(left, row.secondEnds == kSaved ? second : first);
+            if (row.inPlace)
+                EXPECT_EQ(folder.ReadBytes("second name"), left);
+        }
     }
 }
 
