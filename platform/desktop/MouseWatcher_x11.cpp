@@ -58,6 +58,12 @@ constexpr unsigned int kLeftButton = 1;
 constexpr int kMaxButtonMapSize = 256;
 // How deep the window tree is searched for the window a press lands on.
 constexpr int kMaxWindowDepth = 32;
+// A pull onto the edge moves the pointer only while it stands within this many pixels of
+// where we expect it (screen pixels, each way): room for the mouse's moves that the server
+// makes before it gets to the pull, but not for another program's warp.
+constexpr int kWarpMarginPx = 32;
+// A request serial that no event carries yet.
+constexpr unsigned long kNoRequestYet = ~0UL;
 
 void SayOnce(const char* why) {
     static bool told = false;
@@ -254,6 +260,8 @@ private:
                 continue;
             }
             FInputAge.BatchRead();
+            FCheckedInBatch = false;
+            FServerAgrees = false;
             int askedMoves = 0;
             for (size_t i = 0; i < events.size(); ++i) {
                 ++askedMoves;
@@ -317,7 +325,7 @@ private:
     // stands where we put it, on whole pixels: our own position, which keeps the held
     // mouse's fractions of a pixel, is the better one.
     bool SettlePosition() {
-        if (FStroke.Grab)
+        if (FStroke.Grab || std::exchange(FServerAgrees, false))
             return true;
         QPointF at;
         if (!AskServer(at))
@@ -598,45 +606,57 @@ private:
     }
 
     // The position we follow from the mouse's deltas misses what makes no raw event: another
-    // program's warp (xdotool mousemove, a program that places the pointer itself). Before
-    // the position decides anything, it is compared with the server's, one round trip. The
-    // server has also made the moves read behind the event being dispatched: they are
-    // followed on a copy first. On a difference of a pixel or more the server's position is
-    // taken, less those moves. Returns whether it differed; none when that cannot be told,
-    // because other input has moved the pointer on meanwhile.
-    std::optional<bool> MatchServerPosition() {
+    // program's warp (xdotool mousemove, a program that places the pointer itself). Before a
+    // press decides whether its stroke is held, and after a pull, the position is compared
+    // with the server's, one round trip. The server has also made the moves read behind the
+    // event being dispatched: they are followed on a copy first. On a difference of a pixel
+    // or more the server's position is taken, less those moves. Returns whether it differed;
+    // none when that cannot be told, because other input (XTest, a tablet) has moved the
+    // pointer on meanwhile, unless `evenAfterOtherInput`: then the server's position is taken
+    // as it is, less the mouse's moves, as the best there is until that input is dispatched.
+    std::optional<bool> MatchServerPosition(bool evenAfterOtherInput = false) {
         const unsigned long question = NextRequest(FDisplay.get());
         QPointF at;
         if (!AskServer(at))
             return std::nullopt;
-        const std::optional<QPointF> expected = AfterMovesBehind(FPointer, question);
-        if (!expected)
+        std::vector<TInputEvent> behind = TakeQueuedEvents(false);
+        TFollowed expected = FollowedThrough(FPointer, FRestOfBatch, question);
+        const TFollowed further = FollowedThrough(expected.At, behind, question);
+        expected = {further.At, expected.Foreseen && further.Foreseen};
+        FBacklog = std::move(behind);
+        if (!expected.Foreseen && !evenAfterOtherInput)
             return std::nullopt;
-        if (std::abs(at.x() - expected->x()) < 1 && std::abs(at.y() - expected->y()) < 1)
+        if (!Differs(at, expected.At))
             return false;
-        FPointer = OnScreen(at - (*expected - FPointer));
+        FPointer = OnScreen(at - (expected.At - FPointer));
         return true;
     }
 
-    // Where the core pointer moves that we have read but not dispatched, made before the
-    // server answered `question`, take it from p; none when one of them is not a delta of a
-    // mouse (XTest input, a tablet), whose effect we cannot foresee.
-    std::optional<QPointF> AfterMovesBehind(QPointF p, unsigned long question) {
-        std::vector<TInputEvent> behind = TakeQueuedEvents(false);
-        bool foreseen = true;
-        const auto follow = [&](const TInputEvent& input) {
+    static bool Differs(QPointF a, QPointF b) {
+        return std::abs(a.x() - b.x()) >= 1 || std::abs(a.y() - b.y()) >= 1;
+    }
+
+    struct TFollowed {
+        QPointF At;
+        bool Foreseen = true; // false: other input among them moved the pointer too
+    };
+
+    // Where the core pointer moves of mice among `events` that the server made before it
+    // carried out request `before` take it from p. Other moves of the core pointer (XTest
+    // input, a tablet) have effects we cannot foresee: they are passed over and told.
+    TFollowed FollowedThrough(QPointF p, std::span<const TInputEvent> events,
+                              unsigned long before) {
+        TFollowed followed{p};
+        for (const TInputEvent& input : events) {
             if (input.type != XI_RawMotion || input.device != FCorePointer || !input.moved ||
-                input.serial >= question)
-                return;
+                input.serial >= before)
+                continue;
             if (MovesByDeltas(input.source))
-                p = OnScreen(p + QPointF(input.dx, input.dy));
+                followed.At = OnScreen(followed.At + QPointF(input.dx, input.dy));
             else
-                foreseen = false;
-        };
-        std::for_each(FRestOfBatch.begin(), FRestOfBatch.end(), follow);
-        std::for_each(behind.begin(), behind.end(), follow);
-        FBacklog = std::move(behind);
-        return foreseen ? std::optional(p) : std::nullopt;
+                followed.Foreseen = false;
+        }
+        return followed;
     }
 
     bool TakeServerPosition() {
@@ -675,28 +695,13 @@ private:
         const std::shared_ptr<bool> alive = FAlive;
         // The handler may destroy this watcher, and with it FHandler, while it runs.
         const TMouseWatchHandler handler = FHandler;
-        QPoint at = Pixel();
+        const QPoint at = Pixel();
         int x = at.x(), y = at.y();
-        bool changed = handler(event, x, y);
+        const bool changed = handler(event, x, y);
         if (!*alive)
             return false;
         if (FStroke.OnOwnWindow)
             return true;
-        if (changed && QPoint(x, y) != at && event == TMouseWatchEvent::Move &&
-            source == TPositionSource::Followed && !FStroke.Grab) {
-            const std::optional<bool> differed = MatchServerPosition();
-            if (!differed)
-                return true; // the pointer has gone on under other input: left there
-            if (*differed) {
-                // Judged again where the pointer really is.
-                at = Pixel();
-                x = at.x();
-                y = at.y();
-                changed = handler(event, x, y);
-                if (!*alive)
-                    return false;
-            }
-        }
         if (!changed || QPoint(x, y) == at) {
             // Left where the mouse went. Outside a held stroke the pointer is there
             // already; during one it goes there only when we drive it, like any other move.
@@ -704,7 +709,10 @@ private:
                 DriveHeldPointer(at);
             return true;
         }
-        MovePointer(at, QPoint(x, y));
+        MovePointer(at, QPoint(x, y), source);
+        if (source == TPositionSource::Followed && !FStroke.Grab && !FCheckedInBatch &&
+            CheckedElsewhere())
+            return Report(event, TPositionSource::Asked); // judged again where it really is
         // Moving the pointer makes no raw event, but the pointer did move: report the move
         // it made, as a move of its own, once. Should the handler move the pointer again,
         // that second move is not reported, so a handler that never settles cannot keep the
@@ -713,21 +721,54 @@ private:
         x = moved.x();
         y = moved.y();
         if (handler(TMouseWatchEvent::Move, x, y) && *alive && QPoint(x, y) != moved)
-            MovePointer(moved, QPoint(x, y));
+            MovePointer(moved, QPoint(x, y), source);
         return *alive;
     }
 
     // Outside a held stroke by the change, not to the point: the moves that the server has
     // made since the one being reported (read behind it, or not yet) are kept, and so is
-    // other programs' input meanwhile.
-    void MovePointer(QPoint from, QPoint to) {
-        if (FStroke.Grab)
+    // other programs' input meanwhile. A position we followed from the mouse's deltas may
+    // miss another program's warp, which makes no raw event, so the warp is made
+    // conditional: the server carries it out only while the pointer stands near where we
+    // expect it, and after a warp elsewhere does nothing (see CheckedElsewhere).
+    void MovePointer(QPoint from, QPoint to, TPositionSource source) {
+        if (FStroke.Grab) {
             DriveHeldPointer(to);
-        else
-            XWarpPointer(FDisplay.get(), None, None, 0, 0, 0, 0, to.x() - from.x(),
+        } else {
+            const std::optional<QPoint> expected =
+                source == TPositionSource::Followed ? ExpectedServerPixel() : std::nullopt;
+            const QPoint near = expected.value_or(QPoint());
+            const unsigned int side = expected ? 2 * kWarpMarginPx + 1 : 0;
+            XWarpPointer(FDisplay.get(), expected ? FRoot : None, None, near.x() - kWarpMarginPx,
+                         near.y() - kWarpMarginPx, side, side, to.x() - from.x(),
                          to.y() - from.y());
+        }
         XFlush(FDisplay.get());
         StandAt(to);
+        FServerAgrees = false;
+    }
+
+    // A position we followed may miss another program's warp since the last batch. The pull
+    // has gone out already (a check before it would hold every pull up by a round trip); the
+    // server has carried it out only if the pointer stood where we expected it. Now, once
+    // per batch, one round trip tells: true when the pointer stands elsewhere, whose
+    // position is taken. Either way we know where the server has the pointer.
+    bool CheckedElsewhere() {
+        FCheckedInBatch = true;
+        const bool elsewhere = MatchServerPosition(true).value_or(false);
+        FServerAgrees = !elsewhere && FBacklog.empty() && FRestOfBatch.empty();
+        return elsewhere;
+    }
+
+    // The pixel the server has the pointer on once it has made the moves read behind the
+    // one being reported; none when one of them is not a mouse's delta (its effect
+    // cannot be foreseen).
+    std::optional<QPoint> ExpectedServerPixel() {
+        const TFollowed p = FollowedThrough(FPointer, FRestOfBatch, kNoRequestYet);
+        if (!p.Foreseen)
+            return std::nullopt;
+        return QPoint(static_cast<int>(std::floor(p.At.x())),
+                      static_cast<int>(std::floor(p.At.y())));
     }
 
     // The held mouse no longer moves the core pointer: we do, to every position its moves
@@ -791,6 +832,8 @@ private:
     int FAskedMovesInRun = 1;                  // the moves that the one being dispatched stands for
     Time FRunMadeAt = 0;                       // when the server made the first of them
     std::span<const TInputEvent> FRestOfBatch; // the events read after it, yet to dispatch
+    bool FCheckedInBatch = false; // a pull of the batch has been checked with the server
+    bool FServerAgrees = false;   // that check was the last request, and found us right
     TInputAge FInputAge;
     std::vector<TInputEvent> FBacklog; // read while asking, put back to be dispatched
     TStroke FStroke;
