@@ -19,7 +19,9 @@
 // already gone on as it was; the mouse's release and its other buttons and wheel are
 // passed on through XTest where the pointer stands, then the mouse goes back to the core
 // pointer. Should our connection die, the server gives it back by itself, so a crash
-// never leaves the user without a mouse.
+// never leaves the user without a mouse. Whatever the mouse does until the server has
+// carried out our ungrab (a press right after the release, switch bounce) still reaches
+// only us, and is passed on through XTest like the stroke's own input.
 //
 // The events are read on the GUI thread from our own connection (no queueing behind
 // Qt's traffic), which Qt's event loop watches through a socket notifier; every change
@@ -182,6 +184,11 @@ public:
         FNotifier->setEnabled(false);
         if (FStroke.Grab)
             GiveBackHeldMouse();
+        // Buttons left down through XTest would keep the mouse's own releases from the other
+        // programs for good.
+        for (const auto& [mouse, button] : FPassedOnDown)
+            FXTest.Button(button, false);
+        XFlush(FDisplay.get());
         // Inside a report the notifier is the very object whose signal is running.
         if (FReading)
             FNotifier.release()->deleteLater();
@@ -338,6 +345,7 @@ private:
 
     // Returns false when a handler ended the watch.
     bool Dispatch(const TInputEvent& input) {
+        FReplaying = IsFromLetGoMouse(input);
         switch (input.type) {
         case XI_RawMotion:
             return OnMotion(input);
@@ -358,6 +366,16 @@ private:
         return FStroke.Grab && input.device == FStroke.Grab->DeviceId();
     }
 
+    // Input of the mouse whose held stroke has ended, made before the server carried out our
+    // ungrab: reported for the grabbed device, it has reached no other program.
+    bool IsFromLetGoMouse(const TInputEvent& input) const {
+        return FLetGo != 0 && input.device == FLetGo && !IsFromHeldMouse(input);
+    }
+
+    // The core pointer goes only where we drive it: during a held stroke, and for the moves
+    // of the mouse we let go of that its grab still took in.
+    bool DrivingPointer() const { return FStroke.Grab || FReplaying; }
+
     // Whether the event is core pointer input we care for: not another master's, not a
     // slave's outside a grab of ours, and not made by our own XTest requests.
     bool IsCorePointerInput(const TInputEvent& input) {
@@ -374,7 +392,7 @@ private:
     }
 
     bool OnMotion(const TInputEvent& input) {
-        const bool held = IsFromHeldMouse(input);
+        const bool held = IsFromHeldMouse(input) || FReplaying;
         if (!held && !IsCorePointerInput(input))
             return true;
         if (held || (FPointerKnown && MovesByDeltas(input.source))) {
@@ -444,7 +462,13 @@ private:
     bool OnRawButton(const TInputEvent& input, bool press) {
         if (IsFromHeldMouse(input)) // (made-up wheel clicks come as button events below)
             return (input.flags & XIPointerEmulated) || PassOnHeldMouseButton(input.detail, press);
-        if (!IsCorePointerInput(input) || LogicalButton(input.detail) != kLeftButton)
+        if (FReplaying)
+            return (input.flags & XIPointerEmulated) || OnLetGoMouseButton(input, press);
+        if (!IsCorePointerInput(input) || IsReleaseEcho(input, press))
+            return true;
+        if (!press)
+            ForgetPassedOn(input);
+        if (LogicalButton(input.detail) != kLeftButton)
             return true;
         // A button does not move the pointer: a followed position is where it happened.
         TPositionSource source = TPositionSource::Followed;
@@ -518,7 +542,8 @@ private:
     // or starved reads a whole click at once. Such a stroke is never held: it is over.
     bool ReleaseRead(const TInputEvent& press) {
         const auto isRelease = [&](const TInputEvent& input) {
-            return input.type == XI_RawButtonRelease && input.device == FCorePointer &&
+            return input.type == XI_RawButtonRelease &&
+                   (input.device == FCorePointer || input.device == press.device) &&
                    input.source == press.source && input.detail == press.detail;
         };
         std::vector<TInputEvent> behind = TakeQueuedEvents(false);
@@ -544,18 +569,55 @@ private:
     bool PassOnHeldMouseButton(unsigned int physical, bool press) {
         if (!press && LogicalButton(physical) == kLeftButton)
             return EndHeldStroke();
+        PassOn(FStroke.Grab->DeviceId(), physical, press);
+        return true;
+    }
+
+    // A button of the mouse we let go of, pressed or released before it was back: passed on
+    // where the pointer stands, and its left button reported like any other. A press then
+    // begins a stroke like any other, which may be held.
+    bool OnLetGoMouseButton(const TInputEvent& input, bool press) {
+        PassOn(input.source, input.detail, press);
+        if (LogicalButton(input.detail) != kLeftButton)
+            return true;
+        return press ? OnLeftPress(input, TPositionSource::Followed)
+                     : OnLeftRelease(input, TPositionSource::Followed);
+    }
+
+    // Passes a button of `mouse` on through XTest.
+    void PassOn(int mouse, unsigned int physical, bool press) {
         FXTest.Button(physical, press);
         XFlush(FDisplay.get());
+        if (press)
+            FPassedOnDown.emplace(mouse, physical);
+        else
+            FPassedOnDown.erase({mouse, physical});
+    }
+
+    // The mouse, back with the core pointer, released a button whose press went on through
+    // XTest. The server lets go of XTest's press with it, and the other programs receive
+    // one release; its release event of XTest's device comes right behind, with the same
+    // serial, and is no input of its own.
+    void ForgetPassedOn(const TInputEvent& release) {
+        if (FPassedOnDown.erase({release.source, release.detail}))
+            FReleaseEcho = {release.serial, release.detail};
+    }
+
+    bool IsReleaseEcho(const TInputEvent& input, bool press) {
+        if (press || !FReleaseEcho || FReleaseEcho->first != input.serial ||
+            FReleaseEcho->second != input.detail || !FDevices.Kind(input.source).XTest)
+            return false;
+        FReleaseEcho.reset();
         return true;
     }
 
     // Wheel clicks that the server makes up from a smooth-scrolling device come only as
     // device events (flagged as emulated); every other button comes as a raw event too.
     bool OnHeldMouseButtonEvent(const TInputEvent& input, bool press) {
-        if (!IsFromHeldMouse(input) || !(input.flags & XIPointerEmulated))
+        if (!(IsFromHeldMouse(input) || IsFromLetGoMouse(input)) ||
+            !(input.flags & XIPointerEmulated))
             return true;
-        FXTest.Button(input.detail, press);
-        XFlush(FDisplay.get());
+        PassOn(input.source, input.detail, press);
         return true;
     }
 
@@ -571,8 +633,10 @@ private:
     // core pointer again. A mouse whose button is still down goes back with it held, and
     // its own release then reaches the other programs as usual.
     void GiveBackHeldMouse() {
+        const int mouse = FStroke.Grab->DeviceId();
         if (FStroke.ReleaseDue)
-            FXTest.Button(FStroke.PressedButton, false);
+            PassOn(mouse, FStroke.PressedButton, false);
+        FLetGo = mouse;
         FStroke = TStroke{};
     }
 
@@ -705,12 +769,12 @@ private:
         if (!changed || QPoint(x, y) == at) {
             // Left where the mouse went. Outside a held stroke the pointer is there
             // already; during one it goes there only when we drive it, like any other move.
-            if (FStroke.Grab)
+            if (DrivingPointer())
                 DriveHeldPointer(at);
             return true;
         }
         MovePointer(at, QPoint(x, y), source);
-        if (source == TPositionSource::Followed && !FStroke.Grab && !FCheckedInBatch &&
+        if (source == TPositionSource::Followed && !DrivingPointer() && !FCheckedInBatch &&
             CheckedElsewhere())
             return Report(event, TPositionSource::Asked); // judged again where it really is
         // Moving the pointer makes no raw event, but the pointer did move: report the move
@@ -732,7 +796,7 @@ private:
     // conditional: the server carries it out only while the pointer stands near where we
     // expect it, and after a warp elsewhere does nothing (see CheckedElsewhere).
     void MovePointer(QPoint from, QPoint to, TPositionSource source) {
-        if (FStroke.Grab) {
+        if (DrivingPointer()) {
             DriveHeldPointer(to);
         } else {
             const std::optional<QPoint> expected =
@@ -837,6 +901,11 @@ private:
     TInputAge FInputAge;
     std::vector<TInputEvent> FBacklog; // read while asking, put back to be dispatched
     TStroke FStroke;
+    int FLetGo = 0;          // the mouse whose held stroke ended last
+    bool FReplaying = false; // the event being dispatched is its input, seen by us alone
+    // Buttons passed on through XTest and not released yet: (mouse, physical button).
+    std::set<std::pair<int, unsigned int>> FPassedOnDown;
+    std::optional<std::pair<unsigned long, unsigned int>> FReleaseEcho; // serial, button
     std::optional<QPoint> FDriven; // held stroke: where we last drove the core pointer
     std::unique_ptr<QSocketNotifier> FNotifier;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -150,6 +150,50 @@ TEST_F(MouseHookStroke, OtherProgramsSeeOnlyTheHandledMovesOfAHeldStroke) {
     EXPECT_TRUE(Until([&] { return device.PointerPosition() == before + QPoint(5, 0); }));
 }
 
+// A press right after the release of a held stroke (a quick second dash, switch bounce)
+// comes while the mouse is still grabbed. It reaches the window below all the same, once,
+// and so does its release; its stroke is held like any other, or passed on as it comes.
+TEST_F(MouseHookStroke, APressRightAfterAHeldStrokesReleaseIsNeverLost) {
+    for (const bool holdSecond : {true, false}) {
+        SCOPED_TRACE(holdSecond ? "second stroke held" : "second stroke not held");
+        hold = true;
+        presses = releases = 0;
+        recorder->Clear();
+        PressLeft();
+        ASSERT_TRUE(Floating());
+        ASSERT_TRUE(Stroke(StrokeEnd()));
+        hold = holdSecond;
+        // Both sent before the hook reads either, so the press is made before the ungrab.
+        device.Release(1);
+        device.Press(1);
+        device.Sync();
+        ASSERT_TRUE(Until([&] { return presses == 2; }));
+        device.Sync();
+        ProcessEventsUntil([] { return true; });
+        EXPECT_EQ(Floating(), holdSecond);
+        const QPoint secondEnd = StrokeEnd() + QPoint(0, kSteps * kStep.y());
+        EXPECT_TRUE(Stroke(secondEnd));
+        device.Release(1);
+        ASSERT_TRUE(Until([&] { return releases == 2 && !Floating(); })) << releases;
+        ASSERT_TRUE(recorder->WaitUntil([](const std::vector<TPointerRecord>& records) {
+            return ButtonsOf(records).size() >= 4;
+        })) << ButtonsOf(recorder->Records()).size();
+        device.Sync();
+
+        const std::vector<TPointerRecord> buttons = ButtonsOf(recorder->Records());
+        ASSERT_EQ(buttons.size(), 4u);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i].Button, 1u) << i;
+            EXPECT_EQ(buttons[i].Kind, i % 2 ? TPointerRecord::Release : TPointerRecord::Press)
+                << i;
+        }
+        EXPECT_EQ(buttons[2].At, StrokeEnd()) << "pressed where the first stroke ended";
+        EXPECT_EQ(buttons[3].At, secondEnd);
+        // Back to where the next round begins.
+        input.MoveTo(start);
+    }
+}
+
 TEST_F(MouseHookStroke, AStrokeNotHeldIsPutRightAfterEachMoveAndLosesNone) {
     hold = false;
     PressLeft();
