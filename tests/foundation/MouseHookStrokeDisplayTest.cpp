@@ -150,9 +150,9 @@ TEST_F(MouseHookStroke, OtherProgramsSeeOnlyTheHandledMovesOfAHeldStroke) {
     EXPECT_TRUE(Until([&] { return device.PointerPosition() == before + QPoint(5, 0); }));
 }
 
-// A press right after the release of a held stroke (a quick second dash, switch bounce)
-// comes while the mouse is still grabbed. It reaches the window below all the same, once,
-// and so does its release; its stroke is held like any other, or passed on as it comes.
+// A move and a press right after the release of a held stroke (a quick second dash, switch
+// bounce) come while the mouse is still grabbed. They reach the window below all the same,
+// once, and so does the release; the new stroke is held like any other, or passed on.
 TEST_F(MouseHookStroke, APressRightAfterAHeldStrokesReleaseIsNeverLost) {
     for (const bool holdSecond : {true, false}) {
         SCOPED_TRACE(holdSecond ? "second stroke held" : "second stroke not held");
@@ -163,22 +163,24 @@ TEST_F(MouseHookStroke, APressRightAfterAHeldStrokesReleaseIsNeverLost) {
         ASSERT_TRUE(Floating());
         ASSERT_TRUE(Stroke(StrokeEnd()));
         hold = holdSecond;
-        // Both sent before the hook reads either, so the press is made before the ungrab.
+        // All sent before the hook reads any, so the move and the press are made before the
+        // ungrab.
         device.Release(1);
+        device.MoveBy(kStep.x(), kStep.y());
         device.Press(1);
         device.Sync();
         ASSERT_TRUE(Until([&] { return presses == 2; }));
         device.Sync();
         ProcessEventsUntil([] { return true; });
         EXPECT_EQ(Floating(), holdSecond);
-        const QPoint secondEnd = StrokeEnd() + QPoint(0, kSteps * kStep.y());
+        const QPoint secondPress = StrokeEnd() + kStep;
+        const QPoint secondEnd(column, secondPress.y() + kSteps * kStep.y());
         EXPECT_TRUE(Stroke(secondEnd));
         device.Release(1);
         ASSERT_TRUE(Until([&] { return releases == 2 && !Floating(); })) << releases;
         ASSERT_TRUE(recorder->WaitUntil([](const std::vector<TPointerRecord>& records) {
             return ButtonsOf(records).size() >= 4;
         })) << ButtonsOf(recorder->Records()).size();
-        device.Sync();
 
         const std::vector<TPointerRecord> buttons = ButtonsOf(recorder->Records());
         ASSERT_EQ(buttons.size(), 4u);
@@ -187,7 +189,7 @@ TEST_F(MouseHookStroke, APressRightAfterAHeldStrokesReleaseIsNeverLost) {
             EXPECT_EQ(buttons[i].Kind, i % 2 ? TPointerRecord::Release : TPointerRecord::Press)
                 << i;
         }
-        EXPECT_EQ(buttons[2].At, StrokeEnd()) << "pressed where the first stroke ended";
+        EXPECT_EQ(buttons[2].At, secondPress) << "pressed where the mouse went meanwhile";
         EXPECT_EQ(buttons[3].At, secondEnd);
         // Back to where the next round begins.
         input.MoveTo(start);
