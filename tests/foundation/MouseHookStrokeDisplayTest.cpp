@@ -3,6 +3,8 @@
 // those of a recording window of another connection, under the pointer.
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "support/FakeInput.h"
 #include "support/PointerRecorder.h"
 #include "support/Waiting.h"
+#include "support/XdoTool.h"
 
 #include <X11/X.h>
 
@@ -212,6 +215,30 @@ TEST_F(MouseHookStroke, AStrokeNotHeldIsPutRightAfterEachMoveAndLosesNone) {
         offColumn += move.At.x() != column;
     RecordProperty("moves_off_the_column", offColumn);
     EXPECT_EQ(ButtonsOf(recorder->Records()).back().At, StrokeEnd());
+}
+
+// Another program warps the pointer away (xdotool mousemove) while the hook is not reading;
+// the mouse's next move, judged from where the hook last knew the pointer, would be pulled
+// onto the column. That pull must not move the pointer from where the warp and the move put
+// it, and the move is judged again there.
+TEST_F(MouseHookStroke, APullJudgedBeforeAnotherProgramsWarpLeavesThePointerWhereItIs) {
+    constexpr int kPullDistance = 10;
+    std::vector<QPoint> moves;
+    MouseHook().OnMouseMove = [&](TMouseHook*, TShiftState, int& X, int& Y) {
+        moves.emplace_back(X, Y);
+        if (std::abs(X - column) <= kPullDistance)
+            X = column;
+    };
+    input.MoveTo(QPoint(column + 2, start.y()));
+    ASSERT_TRUE(Until([&] { return device.PointerPosition() == QPoint(column, start.y()); }));
+
+    const QPoint warped(start.x(), start.y() + 40);
+    ASSERT_TRUE(xdo::Run({"mousemove", QString::number(warped.x()), QString::number(warped.y())}));
+    device.MoveBy(3, 1);
+    device.Sync();
+    const QPoint moved = warped + QPoint(3, 1);
+    EXPECT_TRUE(Until([&] { return std::find(moves.begin(), moves.end(), moved) != moves.end(); }));
+    EXPECT_EQ(device.PointerPosition(), moved);
 }
 
 // Xvfb's mouse has three buttons and no wheel.
