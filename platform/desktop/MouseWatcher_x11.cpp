@@ -330,7 +330,8 @@ private:
     // (the screen's edges, warps by other programs). False when events came meanwhile:
     // then the answer is already behind them. During a held stroke the core pointer
     // stands where we put it, on whole pixels: our own position, which keeps the held
-    // mouse's fractions of a pixel, is the better one.
+    // mouse's fractions of a pixel, is the better one. A check after the batch's last pull
+    // that found us right has said as much already.
     bool SettlePosition() {
         if (FStroke.Grab || std::exchange(FServerAgrees, false))
             return true;
