@@ -184,8 +184,8 @@ public:
         FNotifier->setEnabled(false);
         if (FStroke.Grab)
             GiveBackHeldMouse();
-        // Buttons left down through XTest would keep the mouse's own releases from the other
-        // programs for good.
+        // A button still down through XTest stays down for the other programs until the mouse
+        // itself lets go of it; where it does so later, the server sends one release still.
         for (const auto& [mouse, button] : FPassedOnDown)
             FXTest.Button(button, false);
         XFlush(FDisplay.get());
