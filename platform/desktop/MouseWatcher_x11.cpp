@@ -19,7 +19,9 @@
 // already gone on as it was; the mouse's release and its other buttons and wheel are
 // passed on through XTest where the pointer stands, then the mouse goes back to the core
 // pointer. Should our connection die, the server gives it back by itself, so a crash
-// never leaves the user without a mouse.
+// never leaves the user without a mouse. Whatever the mouse does until the server has
+// carried out our ungrab (a press right after the release, switch bounce) still reaches
+// only us, and is passed on through XTest like the stroke's own input.
 //
 // The events are read on the GUI thread from our own connection (no queueing behind
 // Qt's traffic), which Qt's event loop watches through a socket notifier; every change
@@ -58,6 +60,12 @@ constexpr unsigned int kLeftButton = 1;
 constexpr int kMaxButtonMapSize = 256;
 // How deep the window tree is searched for the window a press lands on.
 constexpr int kMaxWindowDepth = 32;
+// A pull onto the edge moves the pointer only while it stands within this many pixels of
+// where we expect it (screen pixels, each way): room for the mouse's moves that the server
+// makes before it gets to the pull, but not for another program's warp.
+constexpr int kWarpMarginPx = 32;
+// A request serial that no event carries yet.
+constexpr unsigned long kNoRequestYet = ~0UL;
 
 void SayOnce(const char* why) {
     static bool told = false;
@@ -176,6 +184,11 @@ public:
         FNotifier->setEnabled(false);
         if (FStroke.Grab)
             GiveBackHeldMouse();
+        // A button still down through XTest stays down for the other programs until the mouse
+        // itself lets go of it; where it does so later, the server sends one release still.
+        for (const auto& [mouse, button] : FPassedOnDown)
+            FXTest.Button(button, false);
+        XFlush(FDisplay.get());
         // Inside a report the notifier is the very object whose signal is running.
         if (FReading)
             FNotifier.release()->deleteLater();
@@ -254,6 +267,8 @@ private:
                 continue;
             }
             FInputAge.BatchRead();
+            FCheckedInBatch = false;
+            FServerAgrees = false;
             int askedMoves = 0;
             for (size_t i = 0; i < events.size(); ++i) {
                 ++askedMoves;
@@ -315,9 +330,10 @@ private:
     // (the screen's edges, warps by other programs). False when events came meanwhile:
     // then the answer is already behind them. During a held stroke the core pointer
     // stands where we put it, on whole pixels: our own position, which keeps the held
-    // mouse's fractions of a pixel, is the better one.
+    // mouse's fractions of a pixel, is the better one. A check after the batch's last pull
+    // that found us right has said as much already.
     bool SettlePosition() {
-        if (FStroke.Grab)
+        if (FStroke.Grab || std::exchange(FServerAgrees, false))
             return true;
         QPointF at;
         if (!AskServer(at))
@@ -330,6 +346,7 @@ private:
 
     // Returns false when a handler ended the watch.
     bool Dispatch(const TInputEvent& input) {
+        FReplaying = IsFromLetGoMouse(input);
         switch (input.type) {
         case XI_RawMotion:
             return OnMotion(input);
@@ -350,6 +367,16 @@ private:
         return FStroke.Grab && input.device == FStroke.Grab->DeviceId();
     }
 
+    // Input of the mouse whose held stroke has ended, made before the server carried out our
+    // ungrab: reported for the grabbed device, it has reached no other program.
+    bool IsFromLetGoMouse(const TInputEvent& input) const {
+        return FLetGo != 0 && input.device == FLetGo && !IsFromHeldMouse(input);
+    }
+
+    // The core pointer goes only where we drive it: during a held stroke, and for the moves
+    // of the mouse we let go of that its grab still took in.
+    bool DrivingPointer() const { return FStroke.Grab || FReplaying; }
+
     // Whether the event is core pointer input we care for: not another master's, not a
     // slave's outside a grab of ours, and not made by our own XTest requests.
     bool IsCorePointerInput(const TInputEvent& input) {
@@ -366,7 +393,7 @@ private:
     }
 
     bool OnMotion(const TInputEvent& input) {
-        const bool held = IsFromHeldMouse(input);
+        const bool held = IsFromHeldMouse(input) || FReplaying;
         if (!held && !IsCorePointerInput(input))
             return true;
         if (held || (FPointerKnown && MovesByDeltas(input.source))) {
@@ -436,7 +463,13 @@ private:
     bool OnRawButton(const TInputEvent& input, bool press) {
         if (IsFromHeldMouse(input)) // (made-up wheel clicks come as button events below)
             return (input.flags & XIPointerEmulated) || PassOnHeldMouseButton(input.detail, press);
-        if (!IsCorePointerInput(input) || LogicalButton(input.detail) != kLeftButton)
+        if (FReplaying)
+            return (input.flags & XIPointerEmulated) || OnLetGoMouseButton(input, press);
+        if (!IsCorePointerInput(input) || IsReleaseEcho(input, press))
+            return true;
+        if (!press)
+            ForgetPassedOn(input);
+        if (LogicalButton(input.detail) != kLeftButton)
             return true;
         // A button does not move the pointer: a followed position is where it happened.
         TPositionSource source = TPositionSource::Followed;
@@ -510,7 +543,8 @@ private:
     // or starved reads a whole click at once. Such a stroke is never held: it is over.
     bool ReleaseRead(const TInputEvent& press) {
         const auto isRelease = [&](const TInputEvent& input) {
-            return input.type == XI_RawButtonRelease && input.device == FCorePointer &&
+            return input.type == XI_RawButtonRelease &&
+                   (input.device == FCorePointer || input.device == press.device) &&
                    input.source == press.source && input.detail == press.detail;
         };
         std::vector<TInputEvent> behind = TakeQueuedEvents(false);
@@ -536,18 +570,55 @@ private:
     bool PassOnHeldMouseButton(unsigned int physical, bool press) {
         if (!press && LogicalButton(physical) == kLeftButton)
             return EndHeldStroke();
+        PassOn(FStroke.Grab->DeviceId(), physical, press);
+        return true;
+    }
+
+    // A button of the mouse we let go of, pressed or released before it was back: passed on
+    // where the pointer stands, and its left button reported like any other. A press then
+    // begins a stroke like any other, which may be held.
+    bool OnLetGoMouseButton(const TInputEvent& input, bool press) {
+        PassOn(input.source, input.detail, press);
+        if (LogicalButton(input.detail) != kLeftButton)
+            return true;
+        return press ? OnLeftPress(input, TPositionSource::Followed)
+                     : OnLeftRelease(input, TPositionSource::Followed);
+    }
+
+    // Passes a button of `mouse` on through XTest.
+    void PassOn(int mouse, unsigned int physical, bool press) {
         FXTest.Button(physical, press);
         XFlush(FDisplay.get());
+        if (press)
+            FPassedOnDown.emplace(mouse, physical);
+        else
+            FPassedOnDown.erase({mouse, physical});
+    }
+
+    // The mouse, back with the core pointer, released a button whose press went on through
+    // XTest. The server lets go of XTest's press with it, and the other programs receive
+    // one release; its release event of XTest's device comes right behind, with the same
+    // serial, and is no input of its own.
+    void ForgetPassedOn(const TInputEvent& release) {
+        if (FPassedOnDown.erase({release.source, release.detail}))
+            FReleaseEcho = {release.serial, release.detail};
+    }
+
+    bool IsReleaseEcho(const TInputEvent& input, bool press) {
+        if (press || !FReleaseEcho || FReleaseEcho->first != input.serial ||
+            FReleaseEcho->second != input.detail || !FDevices.Kind(input.source).XTest)
+            return false;
+        FReleaseEcho.reset();
         return true;
     }
 
     // Wheel clicks that the server makes up from a smooth-scrolling device come only as
     // device events (flagged as emulated); every other button comes as a raw event too.
     bool OnHeldMouseButtonEvent(const TInputEvent& input, bool press) {
-        if (!IsFromHeldMouse(input) || !(input.flags & XIPointerEmulated))
+        if (!(IsFromHeldMouse(input) || IsFromLetGoMouse(input)) ||
+            !(input.flags & XIPointerEmulated))
             return true;
-        FXTest.Button(input.detail, press);
-        XFlush(FDisplay.get());
+        PassOn(input.source, input.detail, press);
         return true;
     }
 
@@ -563,8 +634,10 @@ private:
     // core pointer again. A mouse whose button is still down goes back with it held, and
     // its own release then reaches the other programs as usual.
     void GiveBackHeldMouse() {
+        const int mouse = FStroke.Grab->DeviceId();
         if (FStroke.ReleaseDue)
-            FXTest.Button(FStroke.PressedButton, false);
+            PassOn(mouse, FStroke.PressedButton, false);
+        FLetGo = mouse;
         FStroke = TStroke{};
     }
 
@@ -598,45 +671,57 @@ private:
     }
 
     // The position we follow from the mouse's deltas misses what makes no raw event: another
-    // program's warp (xdotool mousemove, a program that places the pointer itself). Before
-    // the position decides anything, it is compared with the server's, one round trip. The
-    // server has also made the moves read behind the event being dispatched: they are
-    // followed on a copy first. On a difference of a pixel or more the server's position is
-    // taken, less those moves. Returns whether it differed; none when that cannot be told,
-    // because other input has moved the pointer on meanwhile.
-    std::optional<bool> MatchServerPosition() {
+    // program's warp (xdotool mousemove, a program that places the pointer itself). Before a
+    // press decides whether its stroke is held, and after a pull, the position is compared
+    // with the server's, one round trip. The server has also made the moves read behind the
+    // event being dispatched: they are followed on a copy first. On a difference of a pixel
+    // or more the server's position is taken, less those moves. Returns whether it differed;
+    // none when that cannot be told, because other input (XTest, a tablet) has moved the
+    // pointer on meanwhile, unless `evenAfterOtherInput`: then the server's position is taken
+    // as it is, less the mouse's moves, as the best there is until that input is dispatched.
+    std::optional<bool> MatchServerPosition(bool evenAfterOtherInput = false) {
         const unsigned long question = NextRequest(FDisplay.get());
         QPointF at;
         if (!AskServer(at))
             return std::nullopt;
-        const std::optional<QPointF> expected = AfterMovesBehind(FPointer, question);
-        if (!expected)
+        std::vector<TInputEvent> behind = TakeQueuedEvents(false);
+        TFollowed expected = FollowedThrough(FPointer, FRestOfBatch, question);
+        const TFollowed further = FollowedThrough(expected.At, behind, question);
+        expected = {further.At, expected.Foreseen && further.Foreseen};
+        FBacklog = std::move(behind);
+        if (!expected.Foreseen && !evenAfterOtherInput)
             return std::nullopt;
-        if (std::abs(at.x() - expected->x()) < 1 && std::abs(at.y() - expected->y()) < 1)
+        if (!Differs(at, expected.At))
             return false;
-        FPointer = OnScreen(at - (*expected - FPointer));
+        FPointer = OnScreen(at - (expected.At - FPointer));
         return true;
     }
 
-    // Where the core pointer moves that we have read but not dispatched, made before the
-    // server answered `question`, take it from p; none when one of them is not a delta of a
-    // mouse (XTest input, a tablet), whose effect we cannot foresee.
-    std::optional<QPointF> AfterMovesBehind(QPointF p, unsigned long question) {
-        std::vector<TInputEvent> behind = TakeQueuedEvents(false);
-        bool foreseen = true;
-        const auto follow = [&](const TInputEvent& input) {
+    static bool Differs(QPointF a, QPointF b) {
+        return std::abs(a.x() - b.x()) >= 1 || std::abs(a.y() - b.y()) >= 1;
+    }
+
+    struct TFollowed {
+        QPointF At;
+        bool Foreseen = true; // false: other input among them moved the pointer too
+    };
+
+    // Where the core pointer moves of mice among `events` that the server made before it
+    // carried out request `before` take it from p. Other moves of the core pointer (XTest
+    // input, a tablet) have effects we cannot foresee: they are passed over and told.
+    TFollowed FollowedThrough(QPointF p, std::span<const TInputEvent> events,
+                              unsigned long before) {
+        TFollowed followed{p};
+        for (const TInputEvent& input : events) {
             if (input.type != XI_RawMotion || input.device != FCorePointer || !input.moved ||
-                input.serial >= question)
-                return;
+                input.serial >= before)
+                continue;
             if (MovesByDeltas(input.source))
-                p = OnScreen(p + QPointF(input.dx, input.dy));
+                followed.At = OnScreen(followed.At + QPointF(input.dx, input.dy));
             else
-                foreseen = false;
-        };
-        std::for_each(FRestOfBatch.begin(), FRestOfBatch.end(), follow);
-        std::for_each(behind.begin(), behind.end(), follow);
-        FBacklog = std::move(behind);
-        return foreseen ? std::optional(p) : std::nullopt;
+                followed.Foreseen = false;
+        }
+        return followed;
     }
 
     bool TakeServerPosition() {
@@ -675,36 +760,24 @@ private:
         const std::shared_ptr<bool> alive = FAlive;
         // The handler may destroy this watcher, and with it FHandler, while it runs.
         const TMouseWatchHandler handler = FHandler;
-        QPoint at = Pixel();
+        const QPoint at = Pixel();
         int x = at.x(), y = at.y();
-        bool changed = handler(event, x, y);
+        const bool changed = handler(event, x, y);
         if (!*alive)
             return false;
         if (FStroke.OnOwnWindow)
             return true;
-        if (changed && QPoint(x, y) != at && event == TMouseWatchEvent::Move &&
-            source == TPositionSource::Followed && !FStroke.Grab) {
-            const std::optional<bool> differed = MatchServerPosition();
-            if (!differed)
-                return true; // the pointer has gone on under other input: left there
-            if (*differed) {
-                // Judged again where the pointer really is.
-                at = Pixel();
-                x = at.x();
-                y = at.y();
-                changed = handler(event, x, y);
-                if (!*alive)
-                    return false;
-            }
-        }
         if (!changed || QPoint(x, y) == at) {
             // Left where the mouse went. Outside a held stroke the pointer is there
             // already; during one it goes there only when we drive it, like any other move.
-            if (FStroke.Grab)
+            if (DrivingPointer())
                 DriveHeldPointer(at);
             return true;
         }
-        MovePointer(at, QPoint(x, y));
+        MovePointer(at, QPoint(x, y), source);
+        if (source == TPositionSource::Followed && !DrivingPointer() && !FCheckedInBatch &&
+            CheckedElsewhere())
+            return Report(event, TPositionSource::Asked); // judged again where it really is
         // Moving the pointer makes no raw event, but the pointer did move: report the move
         // it made, as a move of its own, once. Should the handler move the pointer again,
         // that second move is not reported, so a handler that never settles cannot keep the
@@ -713,21 +786,54 @@ private:
         x = moved.x();
         y = moved.y();
         if (handler(TMouseWatchEvent::Move, x, y) && *alive && QPoint(x, y) != moved)
-            MovePointer(moved, QPoint(x, y));
+            MovePointer(moved, QPoint(x, y), source);
         return *alive;
     }
 
     // Outside a held stroke by the change, not to the point: the moves that the server has
     // made since the one being reported (read behind it, or not yet) are kept, and so is
-    // other programs' input meanwhile.
-    void MovePointer(QPoint from, QPoint to) {
-        if (FStroke.Grab)
+    // other programs' input meanwhile. A position we followed from the mouse's deltas may
+    // miss another program's warp, which makes no raw event, so the warp is made
+    // conditional: the server carries it out only while the pointer stands near where we
+    // expect it, and after a warp elsewhere does nothing (see CheckedElsewhere).
+    void MovePointer(QPoint from, QPoint to, TPositionSource source) {
+        if (DrivingPointer()) {
             DriveHeldPointer(to);
-        else
-            XWarpPointer(FDisplay.get(), None, None, 0, 0, 0, 0, to.x() - from.x(),
+        } else {
+            const std::optional<QPoint> expected =
+                source == TPositionSource::Followed ? ExpectedServerPixel() : std::nullopt;
+            const QPoint near = expected.value_or(QPoint());
+            const unsigned int side = expected ? 2 * kWarpMarginPx + 1 : 0;
+            XWarpPointer(FDisplay.get(), expected ? FRoot : None, None, near.x() - kWarpMarginPx,
+                         near.y() - kWarpMarginPx, side, side, to.x() - from.x(),
                          to.y() - from.y());
+        }
         XFlush(FDisplay.get());
         StandAt(to);
+        FServerAgrees = false;
+    }
+
+    // A position we followed may miss another program's warp since the last batch. The pull
+    // has gone out already (a check before it would hold every pull up by a round trip); the
+    // server has carried it out only if the pointer stood where we expected it. Now, once
+    // per batch, one round trip tells: true when the pointer stands elsewhere, whose
+    // position is taken. Either way we know where the server has the pointer.
+    bool CheckedElsewhere() {
+        FCheckedInBatch = true;
+        const bool elsewhere = MatchServerPosition(true).value_or(false);
+        FServerAgrees = !elsewhere && FBacklog.empty() && FRestOfBatch.empty();
+        return elsewhere;
+    }
+
+    // The pixel the server has the pointer on once it has made the moves read behind the
+    // one being reported; none when one of them is not a mouse's delta (its effect
+    // cannot be foreseen).
+    std::optional<QPoint> ExpectedServerPixel() {
+        const TFollowed p = FollowedThrough(FPointer, FRestOfBatch, kNoRequestYet);
+        if (!p.Foreseen)
+            return std::nullopt;
+        return QPoint(static_cast<int>(std::floor(p.At.x())),
+                      static_cast<int>(std::floor(p.At.y())));
     }
 
     // The held mouse no longer moves the core pointer: we do, to every position its moves
@@ -791,9 +897,16 @@ private:
     int FAskedMovesInRun = 1;                  // the moves that the one being dispatched stands for
     Time FRunMadeAt = 0;                       // when the server made the first of them
     std::span<const TInputEvent> FRestOfBatch; // the events read after it, yet to dispatch
+    bool FCheckedInBatch = false; // a pull of the batch has been checked with the server
+    bool FServerAgrees = false;   // that check was the last request, and found us right
     TInputAge FInputAge;
     std::vector<TInputEvent> FBacklog; // read while asking, put back to be dispatched
     TStroke FStroke;
+    int FLetGo = 0;          // the mouse whose held stroke ended last
+    bool FReplaying = false; // the event being dispatched is its input, seen by us alone
+    // Buttons passed on through XTest and not released yet: (mouse, physical button).
+    std::set<std::pair<int, unsigned int>> FPassedOnDown;
+    std::optional<std::pair<unsigned long, unsigned int>> FReleaseEcho; // serial, button
     std::optional<QPoint> FDriven; // held stroke: where we last drove the core pointer
     std::unique_ptr<QSocketNotifier> FNotifier;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

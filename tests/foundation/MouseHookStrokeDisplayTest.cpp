@@ -3,6 +3,8 @@
 // those of a recording window of another connection, under the pointer.
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "support/FakeInput.h"
 #include "support/PointerRecorder.h"
 #include "support/Waiting.h"
+#include "support/XdoTool.h"
 
 #include <X11/X.h>
 
@@ -150,6 +153,52 @@ TEST_F(MouseHookStroke, OtherProgramsSeeOnlyTheHandledMovesOfAHeldStroke) {
     EXPECT_TRUE(Until([&] { return device.PointerPosition() == before + QPoint(5, 0); }));
 }
 
+// A move and a press right after the release of a held stroke (a quick second dash, switch
+// bounce) come while the mouse is still grabbed. They reach the window below all the same,
+// once, and so does the release; the new stroke is held like any other, or passed on.
+TEST_F(MouseHookStroke, APressRightAfterAHeldStrokesReleaseIsNeverLost) {
+    for (const bool holdSecond : {true, false}) {
+        SCOPED_TRACE(holdSecond ? "second stroke held" : "second stroke not held");
+        hold = true;
+        presses = releases = 0;
+        recorder->Clear();
+        PressLeft();
+        ASSERT_TRUE(Floating());
+        ASSERT_TRUE(Stroke(StrokeEnd()));
+        hold = holdSecond;
+        // All sent before the hook reads any, so the move and the press are made before the
+        // ungrab.
+        device.Release(1);
+        device.MoveBy(kStep.x(), kStep.y());
+        device.Press(1);
+        device.Sync();
+        ASSERT_TRUE(Until([&] { return presses == 2; }));
+        device.Sync();
+        ProcessEventsUntil([] { return true; });
+        EXPECT_EQ(Floating(), holdSecond);
+        const QPoint secondPress = StrokeEnd() + kStep;
+        const QPoint secondEnd(column, secondPress.y() + kSteps * kStep.y());
+        EXPECT_TRUE(Stroke(secondEnd));
+        device.Release(1);
+        ASSERT_TRUE(Until([&] { return releases == 2 && !Floating(); })) << releases;
+        ASSERT_TRUE(recorder->WaitUntil([](const std::vector<TPointerRecord>& records) {
+            return ButtonsOf(records).size() >= 4;
+        })) << ButtonsOf(recorder->Records()).size();
+
+        const std::vector<TPointerRecord> buttons = ButtonsOf(recorder->Records());
+        ASSERT_EQ(buttons.size(), 4u);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i].Button, 1u) << i;
+            EXPECT_EQ(buttons[i].Kind, i % 2 ? TPointerRecord::Release : TPointerRecord::Press)
+                << i;
+        }
+        EXPECT_EQ(buttons[2].At, secondPress) << "pressed where the mouse went meanwhile";
+        EXPECT_EQ(buttons[3].At, secondEnd);
+        // Back to where the next round begins.
+        input.MoveTo(start);
+    }
+}
+
 TEST_F(MouseHookStroke, AStrokeNotHeldIsPutRightAfterEachMoveAndLosesNone) {
     hold = false;
     PressLeft();
@@ -166,6 +215,30 @@ TEST_F(MouseHookStroke, AStrokeNotHeldIsPutRightAfterEachMoveAndLosesNone) {
         offColumn += move.At.x() != column;
     RecordProperty("moves_off_the_column", offColumn);
     EXPECT_EQ(ButtonsOf(recorder->Records()).back().At, StrokeEnd());
+}
+
+// Another program warps the pointer away (xdotool mousemove) while the hook is not reading;
+// the mouse's next move, judged from where the hook last knew the pointer, would be pulled
+// onto the column. That pull must not move the pointer from where the warp and the move put
+// it, and the move is judged again there.
+TEST_F(MouseHookStroke, APullJudgedBeforeAnotherProgramsWarpLeavesThePointerWhereItIs) {
+    constexpr int kPullDistance = 10;
+    std::vector<QPoint> moves;
+    MouseHook().OnMouseMove = [&](TMouseHook*, TShiftState, int& X, int& Y) {
+        moves.emplace_back(X, Y);
+        if (std::abs(X - column) <= kPullDistance)
+            X = column;
+    };
+    input.MoveTo(QPoint(column + 2, start.y()));
+    ASSERT_TRUE(Until([&] { return device.PointerPosition() == QPoint(column, start.y()); }));
+
+    const QPoint warped(start.x(), start.y() + 40);
+    ASSERT_TRUE(xdo::Run({"mousemove", QString::number(warped.x()), QString::number(warped.y())}));
+    device.MoveBy(3, 1);
+    device.Sync();
+    const QPoint moved = warped + QPoint(3, 1);
+    EXPECT_TRUE(Until([&] { return std::find(moves.begin(), moves.end(), moved) != moves.end(); }));
+    EXPECT_EQ(device.PointerPosition(), moved);
 }
 
 // Xvfb's mouse has three buttons and no wheel.
