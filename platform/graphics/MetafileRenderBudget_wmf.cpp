@@ -1,5 +1,7 @@
 #include "platform/graphics/MetafileRenderBudget_wmf.h"
 
+#include "platform/graphics/MetafileTextCheck_wmf.h"
+
 #include <libwmf/defs.h>
 
 #include <algorithm>
@@ -15,7 +17,9 @@ namespace {
 //    fill also walks all its edges on every row;
 //  - a flood fill may reach the whole picture;
 //  - text renders each character's glyph whole (unclipped) at the font's pixel size.
-// Curves are priced as the outline of their bounding box, which is longer.
+// Curves are priced as the outline of their bounding box, which is longer; the renderer
+// draws an arc as a straight line for each whole degree of it.
+constexpr double kArcLines = 360;
 
 // The pixels of a picture side of size pixels that the device interval from..to covers, the
 // pixels it touches at either end included. origin is the device coordinate of pixel 0.
@@ -93,8 +97,16 @@ double PixelPrice(const TMetafileRenderBudget&, wmfDrawPixel_t*) {
 }
 
 double ArcPrice(const TMetafileRenderBudget& budget, wmfDrawArc_t* arc) {
-    // A pie or chord adds its two radii or its chord, each shorter than the box's outline.
-    return 2 * ShapeCost(budget, arc->dc, arc->TL, arc->BR);
+    const wmfDC* dc = arc->dc;
+    // A pie or chord adds its two radii or its chord, each shorter than the box's outline;
+    // the pen is also stamped once more at the end of each degree's line, however small the
+    // arc (a few pixels across in a pen of thousands takes seconds).
+    const double stamps = 2 * BoxOutlineSteps(budget, arc->TL, arc->BR) + kArcLines + 1;
+    // A pie is filled as a triangle for each degree, each walking its rows.
+    const double fill = Fills(dc) ? 2 * budget.VisibleArea(arc->TL, arc->BR) +
+                                        kArcLines * 3 * budget.VisibleRows(arc->TL.y, arc->BR.y)
+                                  : 0;
+    return stamps * PenArea(budget, dc) + fill;
 }
 
 double LinePrice(const TMetafileRenderBudget& budget, wmfDrawLine_t* line) {
@@ -152,12 +164,15 @@ double BitmapPrice(const TMetafileRenderBudget& budget, wmfBMP_Draw_t* draw) {
     return budget.VisibleArea(draw->pt, far) + double(draw->crop.w) * draw->crop.h;
 }
 
+// Each different character is also rendered twice beforehand, to learn whether FreeType can.
+constexpr double kTextRenderings = 3;
+
 double TextPrice(const TMetafileRenderBudget& budget, wmfDrawText_t* text) {
     const double glyphHeight = std::max(1.0, budget.PixelsY(text->font_height));
     const double glyphWidth =
         std::max(1.0, budget.PixelsX(text->font_height * std::max(1.0, text->font_ratio)));
     const double characters = text->str != nullptr ? double(std::strlen(text->str)) : 0;
-    return characters * glyphHeight * glyphWidth;
+    return kTextRenderings * characters * glyphHeight * glyphWidth;
 }
 
 double RegionPrice(const TMetafileRenderBudget& budget, wmfPolyRectangle_t* region) {
@@ -183,16 +198,14 @@ void Priced(wmfAPI* api, Info* info) {
         render(api, info);
 }
 
-// libwmf's text drawing reads through a null glyph bitmap for a font stretched far wider
-// than it is high (a damaged font record: 23553 units wide for 20 high, or 30 times wider
-// than high already), so such a text is left out and the rest of the metafile plays on. Real
-// fonts, condensed or expanded, stay within a few times their height.
-constexpr double kMostFontStretch = 16;
-
-void DrawTextOfSoundFont(wmfAPI* api, wmfDrawText_t* text) {
-    if (!(text->font_ratio <= kMostFontStretch))
-        return;
-    Priced<wmfDrawText_t, &wmfFunctionReference::draw_text, TextPrice>(api, text);
+// A text is drawn only where FreeType renders its glyphs: libwmf's text drawing reads through
+// the pixels of a glyph that FreeType refused. The rest of the metafile plays on without it.
+void DrawTextFreeTypeRenders(wmfAPI* api, wmfDrawText_t* text) {
+    TMetafileRenderBudget& budget = BudgetOf(api);
+    const auto render = budget.Renderer().draw_text;
+    if (budget.Spend(api, TextPrice(budget, text)) && render != nullptr &&
+        TextGlyphsRender(api, *text))
+        render(api, text);
 }
 
 } // namespace
@@ -225,7 +238,7 @@ TMetafileRenderBudget::TMetafileRenderBudget(wmfAPI* api, const wmfD_Rect& bound
         Priced<wmfDrawRectangle_t, &wmfFunctionReference::draw_rectangle, RectanglePrice>;
     calls->rop_draw = Priced<wmfROP_Draw_t, &wmfFunctionReference::rop_draw, RopPrice>;
     calls->bmp_draw = Priced<wmfBMP_Draw_t, &wmfFunctionReference::bmp_draw, BitmapPrice>;
-    calls->draw_text = DrawTextOfSoundFont;
+    calls->draw_text = DrawTextFreeTypeRenders;
     calls->region_frame =
         Priced<wmfPolyRectangle_t, &wmfFunctionReference::region_frame, RegionPrice>;
     calls->region_paint =
