@@ -164,8 +164,8 @@ double BitmapPrice(const TMetafileRenderBudget& budget, wmfBMP_Draw_t* draw) {
     return budget.VisibleArea(draw->pt, far) + double(draw->crop.w) * draw->crop.h;
 }
 
-// Each different character is also rendered twice beforehand, to learn whether FreeType can.
-constexpr double kTextRenderings = 3;
+// Each character is also rendered once beforehand, to learn whether FreeType can.
+constexpr double kTextRenderings = 2;
 
 double TextPrice(const TMetafileRenderBudget& budget, wmfDrawText_t* text) {
     const double glyphHeight = std::max(1.0, budget.PixelsY(text->font_height));

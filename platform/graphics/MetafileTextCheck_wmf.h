@@ -9,19 +9,19 @@
 // hundred pixels): a font stretched far wider than high in picture pixels turns every flat
 // stroke into such a row, whatever its size and stretch in the metafile's own units, and a
 // bounding box running backwards flips the sizes' signs on the way. Which glyphs fail also
-// depends on the font FreeType is given, which comes from the fonts installed. So no bound
-// on the font's numbers is both safe and fair: each character is tried on FreeType first,
-// as libwmf will ask for it.
+// depends on the font FreeType is given (from the fonts installed) and on where a flat stroke
+// falls in the pixel rows, to a fraction of a pixel. So no bound on the font's numbers is
+// both safe and fair: each character is tried on FreeType first, exactly as libwmf will ask.
 
 #include <libwmf/api.h>
 #include <libwmf/ipa.h>
 
 namespace platform {
 
-// Whether FreeType renders every character of text at the size and angle that the gd
-// renderer of api will ask for. Renders each different character twice (at that size and a
-// little larger, which covers where on the pixel grid libwmf places it); the font's size
-// and transform are left changed, which libwmf sets again before each glyph it draws.
+// Whether FreeType renders every character of text at the size, angle and place on the pixel
+// grid that the gd renderer of api will ask for. Takes the steps libwmf takes before each
+// glyph, the glyph rendered included, so a text costs about twice its drawing; the face is
+// left as libwmf sets it up again for each glyph it draws.
 bool TextGlyphsRender(wmfAPI* api, const wmfDrawText_t& text);
 
 } // namespace platform
