@@ -16,7 +16,8 @@ namespace {
 //  - a fill touches the part of its shape's bounding box on the picture, and a polygon's
 //    fill also walks all its edges on every row;
 //  - a flood fill may reach the whole picture;
-//  - text renders each character's glyph whole (unclipped) at the font's pixel size.
+//  - text renders each character's glyph whole (unclipped) at the font's pixel size, and
+//    loads the glyphs of all the characters before it to place it.
 // Curves are priced as the outline of their bounding box, which is longer; the renderer
 // draws an arc as a straight line for each whole degree of it.
 constexpr double kArcLines = 360;
@@ -166,13 +167,20 @@ double BitmapPrice(const TMetafileRenderBudget& budget, wmfBMP_Draw_t* draw) {
 
 // Each character is also rendered once beforehand, to learn whether FreeType can.
 constexpr double kTextRenderings = 2;
+// libwmf places each character of a text by loading the glyphs of all the characters before
+// it (at a small size, unrendered), so a text of n characters loads n (n - 1) / 2 glyphs: a
+// 2 KB metafile holding a text of 2000 characters takes seconds. One load costs about as
+// much as touching 400 pixels (3 to 3.5 microseconds measured, where the budget's second
+// touches 128 Mi pixels).
+constexpr double kGlyphLoadWork = 400;
 
 double TextPrice(const TMetafileRenderBudget& budget, wmfDrawText_t* text) {
     const double glyphHeight = std::max(1.0, budget.PixelsY(text->font_height));
     const double glyphWidth =
         std::max(1.0, budget.PixelsX(text->font_height * std::max(1.0, text->font_ratio)));
     const double characters = text->str != nullptr ? double(std::strlen(text->str)) : 0;
-    return kTextRenderings * characters * glyphHeight * glyphWidth;
+    const double placing = characters * (characters - 1) / 2 * kGlyphLoadWork;
+    return kTextRenderings * (characters * glyphHeight * glyphWidth + placing);
 }
 
 double RegionPrice(const TMetafileRenderBudget& budget, wmfPolyRectangle_t* region) {

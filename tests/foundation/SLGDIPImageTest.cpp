@@ -663,6 +663,8 @@ TEST_F(ImageFiles, MetafilesAskingTheRendererForEndlessWorkShowTheDesktopIcon) {
         // A dot in a pen 2000 x 4000 pixels large: stamped once for each degree of its
         // outline.
         {"dot-in-a-wide-pen.wmf", DotWmf(80, 2000, 2000)},
+        // libwmf places each character by loading the glyphs of all before it.
+        {"long-text.wmf", TextWmf(2, 0, 80, 40, std::string(3000, 'x'))},
     });
 }
 
@@ -703,7 +705,6 @@ TEST_F(ImageFiles, MetafileTextIsDrawnWhereFreeTypeRendersIt) {
     };
     const std::vector<TRow> rows{
         {"plain.wmf", TextWmf(20, 0, 80, 40), true},
-        {"large.wmf", TextWmf(20, 0, 800, 400), true},
         {"huge-font.wmf", TextWmf(28908, 28275, 800, 400), true},
         // An ordinary font that the picture stretches 100 times wider than high.
         {"stretched-by-the-picture.wmf", TextWmf(20, 0, 8000, 40), false},

@@ -144,7 +144,7 @@ std::string DotWmf(int penWidth, int right, int bottom) {
     return PlaceableWmf(records, 1, right, bottom, 96);
 }
 
-std::string TextWmf(int fontHeight, int fontWidth, int right, int bottom) {
+std::string TextWmf(int fontHeight, int fontWidth, int right, int bottom, const std::string& text) {
     TWmfRecords records;
     records.Add(0x020B, {0, 0});            // window origin y, x
     records.Add(0x020C, {40, 80});          // window extent y, x
@@ -158,11 +158,11 @@ std::string TextWmf(int fontHeight, int fontWidth, int right, int bottom) {
     font.insert(font.end(), face.begin(), face.end());
     records.Add(0x02FB, font); // 2: the font
     records.Add(0x012D, {2});
-    std::vector<int> text{6};
-    const std::vector<int> letters = TextWords("Tarsel");
-    text.insert(text.end(), letters.begin(), letters.end());
-    text.insert(text.end(), {30, 4}); // y, x
-    records.Add(0x0521, text);
+    std::vector<int> textOut{int(text.size())};
+    const std::vector<int> letters = TextWords(text);
+    textOut.insert(textOut.end(), letters.begin(), letters.end());
+    textOut.insert(textOut.end(), {30, 4}); // y, x
+    records.Add(0x0521, textOut);
     return PlaceableWmf(records, 3, right, bottom, 96);
 }
 
