@@ -705,8 +705,11 @@ TEST_F(ImageFiles, MetafileTextIsDrawnWhereFreeTypeRendersIt) {
     };
     const std::vector<TRow> rows{
         {"plain.wmf", TextWmf(20, 0, 80, 40), true},
+        // A font of 28908 units, which the picture's mapping brings down to a few hundred
+        // pixels: its size in units decides nothing.
         {"huge-font.wmf", TextWmf(28908, 28275, 800, 400), true},
-        // An ordinary font that the picture stretches 100 times wider than high.
+        // An ordinary font that the picture stretches 100 times wider than high, also with
+        // the placeable box running backwards.
         {"stretched-by-the-picture.wmf", TextWmf(20, 0, 8000, 40), false},
         {"box-running-backwards.wmf", TextWmf(20, 0, -8000, -40), false},
     };
