@@ -13,8 +13,9 @@ namespace {
 
 // The prices are upper bounds of what libwmf's gd renderer does, in pixels touched:
 //  - a stroke stamps its pen (at least one pixel) at every pixel step along the line;
-//  - a fill touches the part of its shape's bounding box on the picture, and a polygon's
-//    fill also walks all its edges on every row;
+//  - a fill touches the part of its shape's bounding box on the picture, but a polygon's
+//    (or pie's) fill walks its whole bounding box, rows and pixels off the picture
+//    included, and all its edges on every row;
 //  - a flood fill may reach the whole picture;
 //  - text renders each character's glyph whole (unclipped) at the font's pixel size, and
 //    loads the glyphs of all the characters before it to place it.
@@ -75,12 +76,23 @@ bool Fills(const wmfDC* dc) {
     return dc->brush->lbStyle != BS_NULL;
 }
 
+// The rows and pixels of the box from a to b, on the picture or not: the renderer fills a
+// polygon row by row over its whole box and drops the pixels off the picture one by one (a
+// pie lying wholly below the picture took 13 s).
+double WholeRows(const TMetafileRenderBudget& budget, double y0, double y1) {
+    return budget.PixelsY(y1 - y0) + 1;
+}
+
+double WholeArea(const TMetafileRenderBudget& budget, const wmfD_Coord& a, const wmfD_Coord& b) {
+    return (budget.PixelsX(b.x - a.x) + 1) * WholeRows(budget, a.y, b.y);
+}
+
 // Filling polygons of edges points in all: every row they cross walks all their edges.
 double PolygonFill(const TMetafileRenderBudget& budget, const wmfDC* dc, const wmfD_Coord& low,
                    const wmfD_Coord& high, unsigned edges) {
     if (!Fills(dc))
         return 0;
-    return budget.VisibleArea(low, high) + budget.VisibleRows(low.y, high.y) * edges;
+    return WholeArea(budget, low, high) + WholeRows(budget, low.y, high.y) * edges;
 }
 
 double ShapeCost(const TMetafileRenderBudget& budget, const wmfDC* dc, const wmfD_Coord& a,
@@ -104,8 +116,8 @@ double ArcPrice(const TMetafileRenderBudget& budget, wmfDrawArc_t* arc) {
     // arc (a few pixels across in a pen of thousands takes seconds).
     const double stamps = 2 * BoxOutlineSteps(budget, arc->TL, arc->BR) + kArcLines + 1;
     // A pie is filled as a triangle for each degree, each walking its rows.
-    const double fill = Fills(dc) ? 2 * budget.VisibleArea(arc->TL, arc->BR) +
-                                        kArcLines * 3 * budget.VisibleRows(arc->TL.y, arc->BR.y)
+    const double fill = Fills(dc) ? 2 * WholeArea(budget, arc->TL, arc->BR) +
+                                        kArcLines * 3 * WholeRows(budget, arc->TL.y, arc->BR.y)
                                   : 0;
     return stamps * PenArea(budget, dc) + fill;
 }
