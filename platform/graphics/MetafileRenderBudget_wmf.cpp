@@ -1,5 +1,7 @@
 #include "platform/graphics/MetafileRenderBudget_wmf.h"
 
+#include "platform/graphics/MetafileTextCheck_wmf.h"
+
 #include <libwmf/defs.h>
 
 #include <algorithm>
@@ -11,11 +13,15 @@ namespace {
 
 // The prices are upper bounds of what libwmf's gd renderer does, in pixels touched:
 //  - a stroke stamps its pen (at least one pixel) at every pixel step along the line;
-//  - a fill touches the part of its shape's bounding box on the picture, and a polygon's
-//    fill also walks all its edges on every row;
+//  - a fill touches the part of its shape's bounding box on the picture, but a polygon's
+//    (or pie's) fill walks its whole bounding box, rows and pixels off the picture
+//    included, and all its edges on every row;
 //  - a flood fill may reach the whole picture;
-//  - text renders each character's glyph whole (unclipped) at the font's pixel size.
-// Curves are priced as the outline of their bounding box, which is longer.
+//  - text renders each character's glyph whole (unclipped) at the font's pixel size, and
+//    loads the glyphs of all the characters before it to place it.
+// Curves are priced as the outline of their bounding box, which is longer; the renderer
+// draws an arc as a straight line for each whole degree of it.
+constexpr double kArcLines = 360;
 
 // The pixels of a picture side of size pixels that the device interval from..to covers, the
 // pixels it touches at either end included. origin is the device coordinate of pixel 0.
@@ -70,12 +76,23 @@ bool Fills(const wmfDC* dc) {
     return dc->brush->lbStyle != BS_NULL;
 }
 
+// The rows and pixels of the box from a to b, on the picture or not: the renderer fills a
+// polygon row by row over its whole box and drops the pixels off the picture one by one (a
+// pie lying wholly below the picture took 13 s).
+double WholeRows(const TMetafileRenderBudget& budget, double y0, double y1) {
+    return budget.PixelsY(y1 - y0) + 1;
+}
+
+double WholeArea(const TMetafileRenderBudget& budget, const wmfD_Coord& a, const wmfD_Coord& b) {
+    return (budget.PixelsX(b.x - a.x) + 1) * WholeRows(budget, a.y, b.y);
+}
+
 // Filling polygons of edges points in all: every row they cross walks all their edges.
 double PolygonFill(const TMetafileRenderBudget& budget, const wmfDC* dc, const wmfD_Coord& low,
                    const wmfD_Coord& high, unsigned edges) {
     if (!Fills(dc))
         return 0;
-    return budget.VisibleArea(low, high) + budget.VisibleRows(low.y, high.y) * edges;
+    return WholeArea(budget, low, high) + WholeRows(budget, low.y, high.y) * edges;
 }
 
 double ShapeCost(const TMetafileRenderBudget& budget, const wmfDC* dc, const wmfD_Coord& a,
@@ -93,8 +110,16 @@ double PixelPrice(const TMetafileRenderBudget&, wmfDrawPixel_t*) {
 }
 
 double ArcPrice(const TMetafileRenderBudget& budget, wmfDrawArc_t* arc) {
-    // A pie or chord adds its two radii or its chord, each shorter than the box's outline.
-    return 2 * ShapeCost(budget, arc->dc, arc->TL, arc->BR);
+    const wmfDC* dc = arc->dc;
+    // A pie or chord adds its two radii or its chord, each shorter than the box's outline;
+    // the pen is also stamped once more at the end of each degree's line, however small the
+    // arc (a few pixels across in a pen of thousands takes seconds).
+    const double stamps = 2 * BoxOutlineSteps(budget, arc->TL, arc->BR) + kArcLines + 1;
+    // A pie is filled as a triangle for each degree, each walking its rows.
+    const double fill = Fills(dc) ? 2 * WholeArea(budget, arc->TL, arc->BR) +
+                                        kArcLines * 3 * WholeRows(budget, arc->TL.y, arc->BR.y)
+                                  : 0;
+    return stamps * PenArea(budget, dc) + fill;
 }
 
 double LinePrice(const TMetafileRenderBudget& budget, wmfDrawLine_t* line) {
@@ -152,12 +177,22 @@ double BitmapPrice(const TMetafileRenderBudget& budget, wmfBMP_Draw_t* draw) {
     return budget.VisibleArea(draw->pt, far) + double(draw->crop.w) * draw->crop.h;
 }
 
+// Each character is also rendered once beforehand, to learn whether FreeType can.
+constexpr double kTextRenderings = 2;
+// libwmf places each character of a text by loading the glyphs of all the characters before
+// it (at a small size, unrendered), so a text of n characters loads n (n - 1) / 2 glyphs: a
+// 2 KB metafile holding a text of 2000 characters takes seconds. One load costs about as
+// much as touching 400 pixels (3 to 3.5 microseconds measured, where the budget's second
+// touches 128 Mi pixels).
+constexpr double kGlyphLoadWork = 400;
+
 double TextPrice(const TMetafileRenderBudget& budget, wmfDrawText_t* text) {
     const double glyphHeight = std::max(1.0, budget.PixelsY(text->font_height));
     const double glyphWidth =
         std::max(1.0, budget.PixelsX(text->font_height * std::max(1.0, text->font_ratio)));
     const double characters = text->str != nullptr ? double(std::strlen(text->str)) : 0;
-    return characters * glyphHeight * glyphWidth;
+    const double placing = characters * (characters - 1) / 2 * kGlyphLoadWork;
+    return kTextRenderings * (characters * glyphHeight * glyphWidth + placing);
 }
 
 double RegionPrice(const TMetafileRenderBudget& budget, wmfPolyRectangle_t* region) {
@@ -183,16 +218,14 @@ void Priced(wmfAPI* api, Info* info) {
         render(api, info);
 }
 
-// libwmf's text drawing reads through a null glyph bitmap for a font stretched far wider
-// than it is high (a damaged font record: 23553 units wide for 20 high, or 30 times wider
-// than high already), so such a text is left out and the rest of the metafile plays on. Real
-// fonts, condensed or expanded, stay within a few times their height.
-constexpr double kMostFontStretch = 16;
-
-void DrawTextOfSoundFont(wmfAPI* api, wmfDrawText_t* text) {
-    if (!(text->font_ratio <= kMostFontStretch))
-        return;
-    Priced<wmfDrawText_t, &wmfFunctionReference::draw_text, TextPrice>(api, text);
+// A text is drawn only where FreeType renders its glyphs: libwmf's text drawing reads through
+// the pixels of a glyph that FreeType refused. The rest of the metafile plays on without it.
+void DrawTextFreeTypeRenders(wmfAPI* api, wmfDrawText_t* text) {
+    TMetafileRenderBudget& budget = BudgetOf(api);
+    const auto render = budget.Renderer().draw_text;
+    if (budget.Spend(api, TextPrice(budget, text)) && render != nullptr &&
+        TextGlyphsRender(api, *text))
+        render(api, text);
 }
 
 } // namespace
@@ -225,7 +258,7 @@ TMetafileRenderBudget::TMetafileRenderBudget(wmfAPI* api, const wmfD_Rect& bound
         Priced<wmfDrawRectangle_t, &wmfFunctionReference::draw_rectangle, RectanglePrice>;
     calls->rop_draw = Priced<wmfROP_Draw_t, &wmfFunctionReference::rop_draw, RopPrice>;
     calls->bmp_draw = Priced<wmfBMP_Draw_t, &wmfFunctionReference::bmp_draw, BitmapPrice>;
-    calls->draw_text = DrawTextOfSoundFont;
+    calls->draw_text = DrawTextFreeTypeRenders;
     calls->region_frame =
         Priced<wmfPolyRectangle_t, &wmfFunctionReference::region_frame, RegionPrice>;
     calls->region_paint =

@@ -19,6 +19,7 @@
 #include <png.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,7 +127,8 @@ void WriteGif(const std::string& fileName, int frames, int transparentIndex) {
     GifFreeSavedImages(&written);
 }
 
-ARGB PixelOf(TGPImage& image, int x, int y) {
+// The pixels of any image, a metafile drawn.
+std::unique_ptr<TSLBitmap> PixelsOf(TGPImage& image) {
     auto* bitmap = dynamic_cast<TGPBitmap*>(&image);
     auto copy = bitmap ? TSLBitmap::CopyOf(*bitmap) : nullptr;
     if (!copy) {
@@ -136,6 +138,11 @@ ARGB PixelOf(TGPImage& image, int x, int y) {
         graphics.DrawImage(image, 0, 0);
         copy = std::move(drawn);
     }
+    return copy;
+}
+
+ARGB PixelOf(TGPImage& image, int x, int y) {
+    auto copy = PixelsOf(image);
     copy->LockBits();
     const ARGB pixel = reinterpret_cast<const ARGB*>(copy->GetScanLine(y))[x];
     copy->UnlockBits();
@@ -144,6 +151,19 @@ ARGB PixelOf(TGPImage& image, int x, int y) {
 
 ARGB PixelOf(const TSLImageEx& image, int x, int y) {
     return PixelOf(image.Image(), x, y);
+}
+
+int CountPixelsOf(const TSLImageEx& image, ARGB colour) {
+    auto copy = PixelsOf(image.Image());
+    copy->LockBits();
+    int count = 0;
+    for (int y = 0; y < int(copy->GetHeight()); ++y) {
+        const auto* row = reinterpret_cast<const ARGB*>(copy->GetScanLine(y));
+        count += int(std::count_if(row, row + copy->GetWidth(),
+                                   [colour](ARGB pixel) { return pixel == colour; }));
+    }
+    copy->UnlockBits();
+    return count;
 }
 
 std::string ReadFile(const std::string& fileName) {
@@ -640,6 +660,11 @@ TEST_F(ImageFiles, MetafilesAskingTheRendererForEndlessWorkShowTheDesktopIcon) {
         // Within the picture limits, but creating, encoding and decoding 34 Mi pixels takes
         // seconds before any drawing: refused before the picture is made.
         {"huge-picture.wmf", RedRectangleWmf(16384, 2100, 96)},
+        // A dot in a pen 2000 x 4000 pixels large: stamped once for each degree of its
+        // outline.
+        {"dot-in-a-wide-pen.wmf", DotWmf(80, 2000, 2000)},
+        // libwmf places each character by loading the glyphs of all before it.
+        {"long-text.wmf", TextWmf(2, 0, 80, 40, std::string(3000, 'x'))},
     });
 }
 
@@ -667,6 +692,35 @@ TEST_F(ImageFiles, OrdinaryMetafilesArePlayed) {
     EXPECT_EQ(large.GetHeight(), 1200);
     EXPECT_EQ(PixelOf(large, 5, 600), kBlack);
     EXPECT_EQ(PixelOf(large, 800, 600), kRed);
+}
+
+// libwmf draws a text through FreeType at its size in picture pixels and reads the pixels of
+// a glyph FreeType refuses through a null pointer. Such a text is left out and the rest of
+// the drawing plays; a text FreeType renders is drawn, in black.
+TEST_F(ImageFiles, MetafileTextIsDrawnWhereFreeTypeRendersIt) {
+    struct TRow {
+        const char* Name;
+        std::string Bytes;
+        bool TextDrawn;
+    };
+    const std::vector<TRow> rows{
+        {"plain.wmf", TextWmf(20, 0, 80, 40), true},
+        // A font of 28908 units, which the picture's mapping brings down to a few hundred
+        // pixels: its size in units decides nothing.
+        {"huge-font.wmf", TextWmf(28908, 28275, 800, 400), true},
+        // An ordinary font that the picture stretches 100 times wider than high, also with
+        // the placeable box running backwards.
+        {"stretched-by-the-picture.wmf", TextWmf(20, 0, 8000, 40), false},
+        {"box-running-backwards.wmf", TextWmf(20, 0, -8000, -40), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSLImageEx image;
+        image.LoadFromFile(Write(row.Name, row.Bytes));
+        ASSERT_TRUE(image.IsPicFile);
+        EXPECT_GT(CountPixelsOf(image, kRed), 0);
+        EXPECT_EQ(CountPixelsOf(image, kBlack) > 0, row.TextDrawn);
+    }
 }
 
 // --- Copies, sizes and other sources -------------------------------------------------------------

@@ -134,6 +134,38 @@ std::string DrawingWmf() {
     return PlaceableWmf(records, 5, 400, 200, 96);
 }
 
+std::string DotWmf(int penWidth, int right, int bottom) {
+    TWmfRecords records;
+    records.Add(0x020B, {0, 0});                 // window origin y, x
+    records.Add(0x020C, {40, 80});               // window extent y, x
+    records.Add(0x02FA, {0, penWidth, 0, 0, 0}); // solid black pen
+    records.Add(0x012D, {0});
+    records.Add(0x0418, {20, 40, 20, 40}); // ellipse bottom, right, top, left
+    return PlaceableWmf(records, 1, right, bottom, 96);
+}
+
+std::string TextWmf(int fontHeight, int fontWidth, int right, int bottom, const std::string& text) {
+    TWmfRecords records;
+    records.Add(0x020B, {0, 0});            // window origin y, x
+    records.Add(0x020C, {40, 80});          // window extent y, x
+    records.Add(0x02FC, {0, 0x00FF, 0, 0}); // 0: solid red brush
+    records.Add(0x012D, {0});
+    records.Add(0x02FA, {5, 0, 0, 0, 0}); // 1: pen of style "null"
+    records.Add(0x012D, {1});
+    records.Add(0x041B, {40, 80, 0, 0});
+    std::vector<int> font{-fontHeight, fontWidth, 0, 0, 400, 0, 0, 0, 0};
+    const std::vector<int> face = TextWords("Arial");
+    font.insert(font.end(), face.begin(), face.end());
+    records.Add(0x02FB, font); // 2: the font
+    records.Add(0x012D, {2});
+    std::vector<int> textOut{int(text.size())};
+    const std::vector<int> letters = TextWords(text);
+    textOut.insert(textOut.end(), letters.begin(), letters.end());
+    textOut.insert(textOut.end(), {30, 4}); // y, x
+    records.Add(0x0521, textOut);
+    return PlaceableWmf(records, 3, right, bottom, 96);
+}
+
 std::string GifClaiming(int screenWidth, int screenHeight,
                         std::vector<std::pair<int, int>> frames) {
     std::string gif = "GIF89a";

@@ -26,6 +26,17 @@ std::string RectanglesWmf(int rectangles, int penWidth, int right, int bottom, i
 // text "Tarsel".
 std::string DrawingWmf();
 
+// A metafile of 80 x 40 units holding a dot: an ellipse of no size at (40, 20), outlined by
+// a solid black pen penWidth units wide, on a picture of right x bottom pixels at 96 per inch.
+std::string DotWmf(int penWidth, int right, int bottom);
+
+// A metafile of 80 x 40 units, red all over, with text ("Tarsel") written over it from
+// (4, 30) in Arial, fontHeight units high and fontWidth wide (0: as wide as the font is),
+// in black on an opaque white ground. The placeable header maps the units onto right x bottom
+// pixels at 96 per inch: a box running backwards when they are negative.
+std::string TextWmf(int fontHeight, int fontWidth, int right, int bottom,
+                    const std::string& text = "Tarsel");
+
 // A GIF whose logical screen and frames (width, height) claim the given sizes, each frame
 // followed by the picture data of one pixel: sound for a frame of 1 x 1, cut short for
 // any larger one.
